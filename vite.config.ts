@@ -1,0 +1,50 @@
+import { defineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+import { siteConfig } from './tools/site-config.ts';
+
+// The site (production or the local realm simulator) is chosen at build time, exactly as the
+// host's CMake option chooses it, so that page and host always name the same servers.
+const site = siteConfig(process.env.TALVANE_SITE);
+
+export default defineConfig({
+  root: 'content',
+  base: './',
+  publicDir: 'public',
+  plugins: [react()],
+  define: {
+    __TALVANE_SITE__: JSON.stringify(site),
+  },
+  build: {
+    outDir: '../build/client',
+    emptyOutDir: true,
+    assetsInlineLimit: 0,
+    cssCodeSplit: false,
+    // One script bundle and one style sheet: the host serves a fixed table and the
+    // content-security policy lists no other script sources.
+    rolldownOptions: { output: { codeSplitting: false } },
+  },
+  server: { fs: { allow: ['..'] } },
+  test: {
+    projects: [
+      {
+        extends: true,
+        test: {
+          name: 'client',
+          root: '.',
+          environment: 'happy-dom',
+          include: ['client/**/*.test.{ts,tsx}'],
+        },
+      },
+      {
+        extends: true,
+        test: {
+          name: 'realm-sim',
+          root: '.',
+          environment: 'node',
+          include: ['realm-sim/**/*.test.ts', 'tools/**/*.test.ts'],
+          testTimeout: 60000,
+        },
+      },
+    ],
+  },
+});
