@@ -103,9 +103,9 @@ const argText = fc.oneof(
 ).map((s) => s.replace(/[\r\n]/g, ' '));
 
 const packetArb: fc.Arbitrary<Packet> = fc.oneof(
-  fc.record({ type: fc.constantFrom(2, 3, 4, 10, 31, 58), args: fc.constant([]) }),
-  fc.record({ type: fc.constantFrom(11, 30, 40, 50, 76), args: fc.array(argText, { minLength: 1, maxLength: 1 }) }),
-  fc.record({ type: fc.constant(20), args: fc.array(argText, { minLength: 8, maxLength: 8 }) }),
+  fc.record({ type: fc.constantFrom<number>(2, 3, 4, 10, 31, 58), args: fc.constant<string[]>([]) }),
+  fc.record({ type: fc.constantFrom<number>(11, 30, 40, 50, 76), args: fc.array(argText, { minLength: 1, maxLength: 1 }) }),
+  fc.record({ type: fc.constant<number>(20), args: fc.array(argText, { minLength: 8, maxLength: 8 }) }),
   fc.array(argText, { maxLength: 4 }).map((lines) => ({ type: 35, args: [String(lines.length), ...lines] })),
   fc.array(argText, { maxLength: 3 }).map((lines) => ({ type: 26, args: ['50', String(lines.length), ...lines] })),
 );
