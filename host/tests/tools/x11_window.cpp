@@ -1,0 +1,83 @@
+// Usage: x11-window close|state TITLE
+//   close: sends WM_DELETE_WINDOW to the top-level window titled TITLE, as a window manager's
+//          close button does (prints nothing; exit 1 if there is no such window).
+//   state: prints "viewable", "unmapped" or "missing".
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+Window find_window(Display* display, Window root, const std::string& title) {
+  Window parent_return, root_return, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, root, &root_return, &parent_return, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name) {
+      if (title == name) {
+        Atom protocols = XInternAtom(display, "WM_PROTOCOLS", True);
+        Atom* list = nullptr;
+        int n = 0;
+        // GTK has a hidden leader window with the same title; the real one speaks WM_PROTOCOLS.
+        if (protocols != None && XGetWMProtocols(display, children[i], &list, &n) && n > 0) found = children[i];
+        if (list) XFree(list);
+      }
+      XFree(name);
+    }
+    if (!found) found = find_window(display, children[i], title);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: x11-window close|state TITLE\n");
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "cannot open display\n");
+    return 2;
+  }
+  const Window window = find_window(display, DefaultRootWindow(display), argv[2]);
+  const std::string command = argv[1];
+  if (command == "state") {
+    if (!window) {
+      std::puts("missing");
+    } else {
+      XWindowAttributes attributes;
+      XGetWindowAttributes(display, window, &attributes);
+      std::puts(attributes.map_state == IsViewable ? "viewable" : "unmapped");
+    }
+    XCloseDisplay(display);
+    return 0;
+  }
+  if (command == "close") {
+    if (!window) {
+      XCloseDisplay(display);
+      return 1;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+    return 0;
+  }
+  std::fprintf(stderr, "unknown command %s\n", command.c_str());
+  return 2;
+}
