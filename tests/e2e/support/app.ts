@@ -1,0 +1,99 @@
+// Starting the real executable, looking at its window as the desktop sees it, and driving its
+// page through WebKitWebDriver.
+import { execFile, spawn, type ChildProcess } from 'node:child_process';
+import { createServer } from 'node:net';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { Capabilities, WebDriver } from 'selenium-webdriver';
+import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
+import type { DesktopSession } from './desktop.ts';
+import { stopProcess } from './desktop.ts';
+
+const run = promisify(execFile);
+const root = fileURLToPath(new URL('../../..', import.meta.url));
+export const appBinary = process.env.TALVANE_BIN ?? `${root}build/host/talvane`;
+const windowTool = process.env.TALVANE_X11_TOOL ?? `${root}build/host/tests/x11-window`;
+
+export interface RunningApp {
+  child: ChildProcess;
+  exited: Promise<{ code: number | null; signal: NodeJS.Signals | null }>;
+  output(): string;
+  stop(): Promise<void>;
+}
+
+export function launchApp(session: DesktopSession, args: string[] = [], extraEnv: NodeJS.ProcessEnv = {}): RunningApp {
+  const child = spawn(appBinary, args, { env: { ...session.env, ...extraEnv }, stdio: ['ignore', 'pipe', 'pipe'] });
+  let text = '';
+  child.stdout?.on('data', (d) => (text += d));
+  child.stderr?.on('data', (d) => (text += d));
+  const exited = new Promise<{ code: number | null; signal: NodeJS.Signals | null }>((resolve) =>
+    child.once('exit', (code, signal) => resolve({ code, signal })),
+  );
+  return { child, exited, output: () => text, stop: () => stopProcess(child, 'SIGKILL') };
+}
+
+export function isRunning(app: RunningApp): boolean {
+  return app.child.exitCode === null && app.child.signalCode === null;
+}
+
+export async function windowState(session: DesktopSession): Promise<'viewable' | 'unmapped' | 'missing'> {
+  const { stdout } = await run(windowTool, ['state', 'Talvane'], { env: session.env });
+  return stdout.trim() as 'viewable' | 'unmapped' | 'missing';
+}
+
+export async function closeWindow(session: DesktopSession): Promise<void> {
+  await run(windowTool, ['close', 'Talvane'], { env: session.env });
+}
+
+export async function waitFor<T>(probe: () => Promise<T> | T, accept: (value: T) => boolean, timeoutMs = 15_000): Promise<T> {
+  const until = Date.now() + timeoutMs;
+  let last = await probe();
+  while (!accept(last)) {
+    if (Date.now() > until) throw new Error(`timed out; last value: ${JSON.stringify(last)}`);
+    await new Promise((r) => setTimeout(r, 100));
+    last = await probe();
+  }
+  return last;
+}
+
+export function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      server.close(() => (typeof address === 'object' && address ? resolve(address.port) : reject(new Error('no port'))));
+    });
+  });
+}
+
+export interface DrivenApp {
+  driver: WebDriver;
+  quit(): Promise<void>;
+}
+
+// Our executable, started by WebKitWebDriver with the automation flag, in the given session.
+export async function driveApp(session: DesktopSession): Promise<DrivenApp> {
+  const port = await freePort();
+  const webDriver = spawn('WebKitWebDriver', [`--port=${port}`], { env: session.env, stdio: 'ignore' });
+  const server = `http://127.0.0.1:${port}`;
+  await waitFor(
+    () => fetch(`${server}/status`).then((r) => r.ok, () => false),
+    (ok) => ok,
+  );
+  // No browser name: the driver starts whatever binary the options give, and selenium's
+  // builder would otherwise insist on one of its own browsers.
+  const capabilities = new Capabilities({
+    'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation'] },
+  });
+  const driver = WebDriver.createSession(new Executor(new HttpClient(server)), capabilities);
+  await driver.getSession();
+  return {
+    driver,
+    async quit() {
+      await driver.quit().catch(() => undefined);
+      await stopProcess(webDriver);
+      // The driver ends its browser; make sure nothing of ours outlives the test.
+      await run('pkill', ['-KILL', '-f', `^${appBinary} --automation`]).catch(() => undefined);
+    },
+  };
+}
