@@ -1,0 +1,675 @@
+import { C, S, buttons, examine, line, messageKey, packet, scoreboard, type ClientPacket } from '../protocol.ts';
+import { ConnectionGone, type RealmConnection } from './connection.ts';
+import { checkHandshake, expectedAnswers, type HandshakeAnswer } from './handshake.ts';
+import {
+  COMPASS, REGION_LIMIT, connectionDetails, examineSheet, placeName, playerInfo, realmClockLines, scoreboardPage,
+} from './sheets.ts';
+import { hex, type Character, type Presence, type World } from './world.ts';
+
+export const ACCOUNT_QUESTION = 'What is the name of your account?';
+export const PASSWORD_QUESTION = 'What is your password?';
+export const MAIN_MENU = ['Look', 'Fight', 'Riddle', 'Games', 'Encounter', 'Forge', 'More', 'Quit'];
+export const TIMED_PING_MS = 20_000;
+
+/** The realm's own end of a game: thrown to unwind the flow when the player quits or is refused. */
+class GameOver extends Error {}
+
+const now = () => Math.floor(Date.now() / 1000);
+
+/**
+ * The demonstration adventure, one per connection. Written as a straight flow of questions
+ * (`ask…` waits for the next response) while chat, pings, examine and scoreboard requests are
+ * answered whenever they come.
+ */
+export class Adventure implements Presence {
+  c: Character | null = null;
+  inRealm = false;
+  name = '';
+  description = '';
+  client = 'desktop';
+  private timers: NodeJS.Timeout[] = [];
+  private pendingCancel = false;
+
+  constructor(
+    private readonly conn: RealmConnection,
+    private readonly world: World,
+    private readonly log: (msg: string) => void = () => {},
+  ) {
+    conn.onPacket = (p) => this.onSidePacket(p);
+    conn.onClose(() => this.stop());
+  }
+
+  private send(text: string): void {
+    this.conn.write(text);
+  }
+
+  private say(...lines: string[]): void {
+    this.send(lines.map(line).join(''));
+  }
+
+  private stop(): void {
+    for (const t of this.timers) clearInterval(t);
+    this.timers = [];
+    if (this.inRealm) this.world.leave(this.name);
+    this.inRealm = false;
+  }
+
+  async run(): Promise<void> {
+    try {
+      this.send(packet(S.HANDSHAKE));
+      const hs = await this.readHandshake();
+      this.timers.push(setInterval(() => this.send(packet(S.TIMED_PING)), TIMED_PING_MS));
+      this.c = this.resume(hs) ?? (await this.signInAndChoose(hs));
+      await this.enterRealm();
+      await this.mainLoop();
+    } catch (err) {
+      if (err instanceof GameOver || err instanceof ConnectionGone) return;
+      console.error('realm: adventure failed:', err);
+      this.send(packet(S.ERROR, 'The realm stumbled; please sign in again.'));
+      this.send(packet(S.CLOSE_CONNECTION));
+      this.conn.end();
+    } finally {
+      this.stop();
+    }
+  }
+
+  // ---- questions ----------------------------------------------------------------------------
+
+  private async response(): Promise<string> {
+    const p = await this.conn.next((x) => x.code === C.RESPONSE || x.code === C.CANCEL);
+    if (p.code === C.CANCEL) {
+      this.pendingCancel = true;
+      return '';
+    }
+    return p.field ?? '';
+  }
+
+  private async askButtons(labels: string[], compass = false): Promise<number> {
+    for (;;) {
+      this.send(buttons(labels, compass));
+      const a = (await this.response()).trim();
+      const n = /^\d{1,2}$/.test(a) ? Number(a) : NaN;
+      if ((n >= 0 && n < 8 && labels[n]) || (compass && n >= 8 && n <= 16)) return n;
+      if (this.pendingCancel) {
+        this.pendingCancel = false;
+        continue;
+      }
+      this.say(`"${a.slice(0, 40)}" is not one of your choices.`);
+    }
+  }
+
+  private async askString(prompt: string): Promise<string> {
+    this.send(packet(S.STRING_DIALOG, prompt));
+    return this.response();
+  }
+
+  // ---- handshake and sign-in ----------------------------------------------------------------
+
+  private async readHandshake(): Promise<HandshakeAnswer> {
+    const answers: string[] = [];
+    let want = 9;
+    while (answers.length < want) {
+      const p = await this.conn.next(() => true, 60_000).catch((err) => {
+        if (err instanceof ConnectionGone) throw err;
+        throw this.refuse('The handshake did not arrive in time.');
+      });
+      if (p.code !== C.RESPONSE) throw this.refuse(`Malformed handshake: packet ${p.code} before the answer was complete.`);
+      answers.push(p.field ?? '');
+      if (answers.length === 3) want = expectedAnswers(answers[2]);
+    }
+    const checked = checkHandshake(answers);
+    if (!checked.ok) throw this.refuse(`Malformed handshake: ${checked.reason}.`);
+    this.log(`handshake from ${checked.answer.version.split(' ')[0]}`);
+    return checked.answer;
+  }
+
+  private refuse(message: string): GameOver {
+    this.send(packet(S.ERROR, message));
+    this.send(packet(S.CLOSE_CONNECTION));
+    this.conn.end();
+    return new GameOver(message);
+  }
+
+  private resume(hs: HandshakeAnswer): Character | null {
+    if (!hs.resumeWith) return null;
+    const kept = this.world.resumePasses.get(hs.resumeWith);
+    this.world.resumePasses.delete(hs.resumeWith);
+    if (!kept || this.world.present.has(kept.name.toLowerCase())) {
+      this.say('TALVANE_RESUME_FAILED');
+      return null;
+    }
+    this.say('Your place was kept through the restart.');
+    return kept;
+  }
+
+  private async signInAndChoose(hs: HandshakeAnswer): Promise<Character> {
+    let account: string | null = null;
+    if (hs.signInWith) {
+      account = this.world.signInKeys.get(hs.signInWith) ?? null;
+      if (account) this.say(`Signed in as ${account} on this device.`);
+      else this.say('TALVANE_SIGNIN_FAILED');
+    }
+    if (!account) account = await this.signIn();
+    return this.chooseCharacter(account);
+  }
+
+  private async signIn(): Promise<string> {
+    this.send(packet(S.CLEAR));
+    this.say('Welcome to the demonstration realm.', 'Speak, friend, and enter.');
+    for (;;) {
+      const how = await this.askButtons(['Log in', 'Passkey login', '', '', '', '', '', 'Leave']);
+      if (how === 7) this.quit('Farewell, traveller.');
+      const account = (await this.askString(ACCOUNT_QUESTION)).trim();
+      if (!/^[\p{L}\p{N} _.-]{1,40}$/u.test(account)) {
+        this.say('An account name is 1 to 40 letters, digits, spaces, dots, dashes or underscores.');
+        continue;
+      }
+      if (how === 1) {
+        if (await this.passkey('login')) return account;
+        continue;
+      }
+      this.send(packet(S.PASSWORD_DIALOG, PASSWORD_QUESTION));
+      const password = await this.response();
+      if (password === '' || password === 'wrong') {
+        this.say('That password is not right.');
+        continue;
+      }
+      this.say(`Welcome, ${account}.`, 'Stay signed in on this device?');
+      if ((await this.askButtons(['Yes', 'No'])) === 0) {
+        const key = hex(32);
+        this.world.signInKeys.set(key, account);
+        this.say(`TALVANE_SIGNIN_KEY:${key}:${account}`);
+      }
+      return account;
+    }
+  }
+
+  /** Runs a passkey ceremony through the web site; true once the ticket was used. */
+  private async passkey(purpose: 'login' | 'verify' | 'register'): Promise<boolean> {
+    const ticket = this.world.issuePasskeyTicket(purpose);
+    this.say(`TALVANE_PASSKEY:${purpose}:${ticket}`);
+    const waiting = ['', '', '', '', '', '', '', 'Cancel'];
+    this.send(buttons(waiting));
+    let used = false;
+    this.world.onTicketUsed(ticket, () => {
+      used = true;
+      this.send(buttons(['Done', '', '', '', '', '', '', 'Cancel']));
+    });
+    for (;;) {
+      const a = (await this.response()).trim();
+      if (a === '7') {
+        this.say('The passkey step was cancelled.');
+        return false;
+      }
+      if (a === '0' && used) {
+        this.say('Your passkey is accepted.');
+        return true;
+      }
+    }
+  }
+
+  private async chooseCharacter(account: string): Promise<Character> {
+    const names = ['Thalion', 'Mirel'];
+    for (;;) {
+      this.say(`Account ${account}.`, 'Which character will you play?');
+      const n = await this.askButtons([...names, '', '', '', '', 'Switch account', 'Other']);
+      if (n === 6) {
+        this.say(`TALVANE_SIGNIN_SWITCH:${account}`);
+        this.quit('You leave this account.');
+      }
+      let name = names[n];
+      if (n === 7) {
+        name = (await this.askString('What is the name of the character?')).trim();
+        if (!/^[A-Z][a-z]{2,15}$/.test(name)) {
+          this.say('A character name is one capital letter and 2 to 15 small letters.');
+          continue;
+        }
+      }
+      if (this.world.present.has(name.toLowerCase())) {
+        this.say(`${name} is already in the realm.`);
+        continue;
+      }
+      return {
+        name, account, x: 0, y: 0, energy: 96, maxEnergy: 120, strength: 34, quickness: 18, mana: 12,
+        level: 11, exp: 11_250, gold: 340, gems: 3, title: 'Wight-bane', channel: 1,
+      };
+    }
+  }
+
+  // ---- the realm ----------------------------------------------------------------------------
+
+  private sheet(): string {
+    const c = this.c!;
+    return [
+      packet(S.NAME, c.name),
+      packet(S.LOCATION, c.x, c.y, placeName(c.x, c.y)),
+      packet(S.ENERGY, c.energy, c.maxEnergy, 2),
+      packet(S.STRENGTH, c.strength, 40),
+      packet(S.SPEED, c.quickness, 20),
+      packet(S.MANA, c.mana, 30),
+      packet(S.LEVEL, c.level),
+      packet(S.EXP, c.exp),
+      packet(S.GOLD, c.gold),
+      packet(S.GEMS, c.gems),
+      packet(S.SHIELD, 2),
+      packet(S.SWORD, 1),
+      packet(S.QUICKSILVER, 0),
+      packet(S.CLOAK, 'No'),
+      packet(S.BLESSING, 'Yes'),
+      packet(S.CROWN, 0),
+      packet(S.PALANTIR, 'No'),
+      packet(S.RING, 'No'),
+      packet(S.VIRGIN, 'No'),
+      packet(S.AMULETS, 1),
+      packet(S.CHARMS, 0),
+      packet(S.TOKENS, 2),
+      packet(S.STAFF, 'No'),
+      packet(S.POISON, 0),
+      packet(S.SIN, 0),
+      packet(S.QUEST, 'Find the lost ring of Staddle'),
+    ].join('');
+  }
+
+  private async enterRealm(): Promise<void> {
+    const c = this.c!;
+    this.name = c.name;
+    this.description = `FTN ${c.name} the ${c.title}-${c.channel}`;
+    const pass = hex(32);
+    this.world.resumePasses.set(pass, c);
+    this.send(packet(S.CLEAR));
+    this.send(this.sheet());
+    this.send(packet(S.ACTIVATE_CHAT));
+    this.say(
+      `TALVANE_RESUME:${pass}`,
+      'TALVANE_AWAY:1',
+      'TALVANE_REALMS:player',
+      'TALVANE_REALM:0:',
+      'TALVANE_ISLE:2,5,1,0,1',
+      `TALVANE_PUSHTOKEN:${this.pushTicket()}`,
+      `TALVANE_RAVENS:${this.unreadRavens()}`,
+      'TALVANE_RAVEN_CAPS:sent delete read',
+      `TALVANE_ORDERS:Gimrek=Iron Hills,${c.name}=Rangers`,
+      'TALVANE_BANNERS:Iron Hills=#8a5a2b,Rangers=#2f6b3a',
+      'TALVANE_TITLES:12=Wight-bane,31=Friend of Bree',
+      `TALVANE_GOAL:420:1000:${now() + 3 * 86400}:0:Gimrek=40,${c.name}=12,Elwing=9`,
+      ...realmClockLines(Date.now()),
+      'TALVANE_WEATHER:rain:0.7',
+      'TALVANE_SIGN:7:-1:1:Bilbo:Beware: trolls to the east',
+      'TALVANE_SIGN:8:1:0:Barliman:Rooms to let',
+      `${c.name} steps into ${placeName(c.x, c.y)}.`,
+      'Smoke curls from the chimney; a fire crackles in the hearth.',
+    );
+    this.world.enter(this);
+    this.inRealm = true;
+    this.send(packet(S.CHAT, `[King] Hail, ${c.name}! The Bree Fair opens at dusk.`));
+    this.send(packet(S.PING));
+    this.timers.push(setTimeout(() => this.world.wander(30_000), 3000));
+    this.log(`${c.name} of ${c.account} entered the realm`);
+  }
+
+  private pushTicket(): string {
+    const t = hex(32);
+    this.world.pushTickets.add(t);
+    return t;
+  }
+
+  private unreadRavens(): number {
+    return this.world.ravens.filter((r) => r.to.toLowerCase() === this.name.toLowerCase() && !r.read).length;
+  }
+
+  private async mainLoop(): Promise<void> {
+    for (;;) {
+      const n = await this.askButtons(MAIN_MENU, true);
+      if (n >= 8) this.walk(n);
+      else if (n === 0) this.look();
+      else if (n === 1) await this.fight();
+      else if (n === 2) await this.riddle();
+      else if (n === 3) await this.games();
+      else if (n === 4) await this.encounters();
+      else if (n === 5) await this.forge();
+      else if (n === 6) await this.more();
+      else this.quit('You leave the realm. Farewell!');
+    }
+  }
+
+  private walk(n: number): void {
+    const c = this.c!;
+    const { dx, dy, word } = COMPASS[n];
+    if (dx === 0 && dy === 0) {
+      this.say('You rest a while.');
+      return;
+    }
+    const x = c.x + dx;
+    const y = c.y + dy;
+    if (Math.abs(x) > REGION_LIMIT || Math.abs(y) > REGION_LIMIT) {
+      this.say('A thick mist turns you back: the demonstration realm ends here.');
+      return;
+    }
+    c.x = x;
+    c.y = y;
+    this.send(packet(S.LOCATION, x, y, placeName(x, y)));
+    this.say(`You walk ${word} to ${placeName(x, y)}.`);
+  }
+
+  private look(): void {
+    const c = this.c!;
+    const here = [...this.world.present.values()].filter((p) => p !== this).map((p) => p.name);
+    this.say(
+      `You are in ${placeName(c.x, c.y)} at (${c.x}, ${c.y}).`,
+      here.length ? `You see ${here.join(', ')}.` : 'Nobody else is about.',
+      'TALVANE_FX:flash:#eef4ff',
+    );
+  }
+
+  private async fight(): Promise<void> {
+    const c = this.c!;
+    this.say(
+      'TALVANE_CARD|fight|monster|The fight with a Barrow-wight',
+      'You hit the Barrow-wight for 12 damage.',
+      'The Barrow-wight hits you for 6 damage.',
+      'You hit the Barrow-wight for 15 damage.',
+    );
+    c.energy = Math.max(1, c.energy - 6);
+    this.send(packet(S.ENERGY, c.energy, c.maxEnergy, 2));
+    this.say('TALVANE_CARD_END|gHit twice~bLost 6 energy', 'You killed it.', '', 'You have earned 1,250 experience.');
+    c.exp += 1250;
+    c.gold += 25;
+    c.level += c.exp >= (c.level + 1) * 1000 ? 1 : 0;
+    this.say(
+      'TALVANE_CARD|victory|victory|The Barrow-wight is slain!',
+      'It crumbles to dust.',
+      `TALVANE_CARD_END|gLevel ${c.level}!~i+1,250 xp~g+25 gold|${c.level}~40|share`,
+      'TALVANE_CARD_ONE|find|gem|You find a gem|Among the bones|gA gem~i+1 gem|It glitters faintly.',
+    );
+    c.gems += 1;
+    this.send(packet(S.EXP, c.exp) + packet(S.LEVEL, c.level) + packet(S.GOLD, c.gold) + packet(S.GEMS, c.gems));
+    this.world.broadcastChat(`[Deed] ${c.name} has slain a Barrow-wight.`);
+  }
+
+  private async riddle(): Promise<void> {
+    this.say('TALVANE_RIDDLE:60', 'What has roots as nobody sees, is taller than trees, up, up it goes, and yet never grows?');
+    const a = (await this.askString('Your answer to the riddle?')).trim().toLowerCase();
+    if (a === '') this.say('You give up. It was a mountain.');
+    else if (a.includes('mountain')) this.say('Right you are: a mountain!');
+    else this.say(`"${a.slice(0, 40)}" is not it. It was a mountain.`);
+  }
+
+  private async games(): Promise<void> {
+    const n = await this.askButtons(['Card table', 'Smoke rings', '', '', '', '', '', 'Back']);
+    if (n === 0) await this.cardTable();
+    if (n === 1) await this.smoke();
+  }
+
+  private async cardTable(): Promise<void> {
+    const c = this.c!;
+    this.say(`TALVANE_BJ|||0|?|0|${c.gold}|wager||0|0`);
+    const wager = Math.max(1, Math.min(c.gold, Math.floor(Number(await this.askString('How much will you wager?')) || 10)));
+    this.say(`TALVANE_BJ|10h.7c|9s.?|17|?|${wager}|${c.gold - wager}|play||0|0`);
+    const n = await this.askButtons(['Hit', 'Stand']);
+    const you = n === 0 ? '10h.7c.3d' : '10h.7c';
+    const total = n === 0 ? 20 : 17;
+    c.gold += total > 18 ? wager : -wager;
+    const result = total > 18 ? 'win' : 'lose';
+    this.say(`TALVANE_BJ|${you}|9s.9d|${total}|18|${wager}|${c.gold}|done|${result}|0|0`);
+    this.send(packet(S.GOLD, c.gold));
+    await this.askButtons(['Leave the table']);
+    this.say('TALVANE_BJ_END');
+  }
+
+  private async smoke(): Promise<void> {
+    for (let round = 1; round <= 3; round++) {
+      this.say(`TALVANE_SMOKE:rings:${round}:3:${1000 + round * 250}:${Date.now() % 100000}`);
+      const a = await this.askString('Blow a smoke ring (press when it reaches the mark).');
+      this.say(`Round ${round}: your ring drifts for ${Number(a) || 0} ms.`);
+    }
+    this.say('The old hobbit nods: a fine set of rings.');
+  }
+
+  private async encounters(): Promise<void> {
+    const kinds = ['ent', 'lock', 'fragment', 'palantir', 'marsh'];
+    const n = await this.askButtons(['An Ent', 'A lock', 'A map fragment', 'A palantír', 'The marsh', '', '', 'Back']);
+    if (n === 7) return;
+    switch (kinds[n]) {
+      case 'ent':
+        this.say('TALVANE_ENCOUNTER:ent:60:hoom hrarum barad duin');
+        await this.askString('Say the Ent-words back.');
+        this.say('The Ent hums, pleased.');
+        break;
+      case 'lock':
+        this.say('TALVANE_ENCOUNTER:lock:90:ᚠ,ᚢ,ᚦ;ᚨ,ᚱ,ᚲ;ᚷ,ᚹ,ᚺ:The first is wealth|The last is hail');
+        await this.askString('Set the dials.');
+        this.say('The lock clicks open.');
+        break;
+      case 'fragment': {
+        this.say('TALVANE_ENCOUNTER:fragment:2:-1:0:0:The map points to a hill: north-east');
+        this.send(packet(S.COORDINATES_DIALOG, 'Where does the fragment lead?'));
+        const x = await this.response();
+        const y = await this.response();
+        this.say(`You search at (${x}, ${y}).`);
+        break;
+      }
+      case 'palantir':
+        this.say('TALVANE_ENCOUNTER:palantir:2:You see a tower: black, and a lidless eye');
+        await this.askButtons(['Look away']);
+        break;
+      default:
+        this.say('TALVANE_ENCOUNTER:marsh:');
+        await this.askButtons(['Follow the lights', 'Turn back']);
+        this.say('You find your way out of the marsh.');
+    }
+  }
+
+  private async forge(): Promise<void> {
+    this.say('TALVANE_FORGE|Sword~1~2|Shield~2~3');
+    const n = await this.askButtons(['Forge the sword', 'Forge the shield', '', '', '', '', '', 'Leave']);
+    if (n === 7) {
+      this.say('You leave the forge cold.');
+      return;
+    }
+    this.say('TALVANE_CARD|find|smithy|The forge', 'Hammer rings on anvil.', `TALVANE_CARD_END|g${n === 0 ? 'Sword' : 'Shield'} +1`);
+  }
+
+  private async more(): Promise<void> {
+    const c = this.c!;
+    const n = await this.askButtons(['Scoreboard', 'Player info', 'Connection', 'Examine', 'Trouble', 'Passkey', 'Restart note', 'Back']);
+    if (n === 0) this.send(scoreboard(0, scoreboardPage(0)));
+    if (n === 1) this.send(packet(S.PLAYER_INFO, ...playerInfo(c)));
+    if (n === 2) this.send(packet(S.CONNECTION_DETAIL, ...connectionDetails(c)));
+    if (n === 3) this.send(examine(examineSheet(c)));
+    if (n === 4) this.send(packet(S.ERROR, 'The floor gives way under you! (This is the realm showing an error.)'));
+    if (n === 5) await this.passkey('register');
+    if (n === 6) this.say('Realm time unavailable.', ...realmClockLines(Date.now()));
+  }
+
+  private quit(farewell: string): never {
+    this.say(farewell);
+    if (this.inRealm) this.send(packet(S.DEACTIVATE_CHAT));
+    this.stop();
+    this.send(packet(S.CLOSE_CONNECTION));
+    this.conn.end();
+    throw new GameOver(farewell);
+  }
+
+  // ---- packets that come at any time --------------------------------------------------------
+
+  private onSidePacket(p: ClientPacket): void {
+    switch (p.code) {
+      case C.CHAT:
+        this.chat((p.field ?? '').trim());
+        break;
+      case C.EXAMINE: {
+        const who = this.world.present.get((p.field ?? '').trim().toLowerCase());
+        if (who instanceof Adventure && who.c) this.send(examine(examineSheet(who.c)));
+        else this.send(packet(S.ERROR, `There is nobody called "${(p.field ?? '').slice(0, 40)}" here.`));
+        break;
+      }
+      case C.SCOREBOARD: {
+        const at = Number(p.field);
+        if (!Number.isInteger(at) || at < 0) this.send(packet(S.ERROR, 'A scoreboard position is a whole number.'));
+        else this.send(scoreboard(at, scoreboardPage(at)));
+        break;
+      }
+      case C.PING_REQUEST:
+        // the gap follows as a response packet: take it before an open question can read it
+        this.conn.next((x) => x.code === C.RESPONSE, 0, true).then(() => {}, () => {});
+        break;
+      case C.PING:
+      case C.PONG:
+      case C.ERROR:
+        break;
+      case C.RESPONSE:
+      case C.CANCEL:
+        // an answer while no question is open (the player pressed twice): nothing to do
+        break;
+      default:
+        this.send(packet(S.ERROR, `Unknown client packet ${p.code}.`));
+    }
+  }
+
+  private chat(text: string): void {
+    if (!this.inRealm || !this.c) {
+      this.send(packet(S.ERROR, 'You can chat once you are in the realm.'));
+      return;
+    }
+    if (text === '') return;
+    if (text.startsWith('/')) {
+      this.command(text);
+      return;
+    }
+    const c = this.c;
+    this.world.broadcastChat(`(${c.channel}) - ${c.name}: ${text}`);
+    for (const m of text.matchAll(/@([\p{L}]+)/gu)) {
+      const who = this.world.present.get(m[1].toLowerCase());
+      if (who && who !== this) who.deliver('line', `TALVANE_MENTION:${c.name}:${now()}:${text}`);
+    }
+    if (/\b(hello|hi|hail)\b/i.test(text) || /@gimrek/i.test(text)) {
+      const key = messageKey(`(${c.channel}) - ${c.name}`, text);
+      setTimeout(() => {
+        this.world.broadcastChat(`(${c.channel}) - Gimrek: Well met, ${c.name}!`);
+        this.say(`TALVANE_MENTION:Gimrek:${now()}:Well met, ${c.name}!`);
+        for (const p of this.world.present.values()) p.deliver('line', `TALVANE_REACT:${key}:like:Gimrek`);
+      }, 200);
+    }
+  }
+
+  private command(text: string): void {
+    const c = this.c!;
+    const [cmd, ...rest] = text.split(/\s+/);
+    const arg = rest.join(' ');
+    const mine = (to: boolean) => (r: { to: string; from: string }) =>
+      (to ? r.to : r.from).toLowerCase() === c.name.toLowerCase();
+    switch (cmd.toLowerCase()) {
+      case '/ravens': {
+        const m = /^delete-id (\d+)$/.exec(arg) ?? /^sent delete-id (\d+)$/.exec(arg);
+        if (m) {
+          const i = this.world.ravens.findIndex((r) => r.id === Number(m[1]));
+          if (i >= 0) this.world.ravens.splice(i, 1);
+          this.say('TALVANE_RAVEN_RESULT:The raven is put away.');
+        } else if (arg === 'clear') {
+          for (let i = this.world.ravens.length - 1; i >= 0; i--) {
+            const r = this.world.ravens[i];
+            if (mine(true)(r) && r.read) this.world.ravens.splice(i, 1);
+          }
+          this.say('TALVANE_RAVEN_RESULT:The read ravens are put away.');
+        } else if (arg === 'sent') {
+          const lines = this.world.ravens.filter(mine(false)).map(
+            (r) => `TALVANE_RAVEN_SENT:${r.id}:${r.time}:${r.to}:${r.text}${r.readAt ? `:${r.readAt}` : ''}`,
+          );
+          this.say(...lines, 'TALVANE_RAVEN_SENT_END');
+        } else {
+          const inbox = this.world.ravens.filter(mine(true));
+          const lines = inbox.map((r) => `TALVANE_RAVEN:${r.id}:${r.time}:${r.read ? 0 : 1}:${r.from}:${r.text}`);
+          for (const r of inbox) if (!r.read) {
+            r.read = true;
+            r.readAt = now();
+          }
+          this.say(...lines, 'TALVANE_RAVEN_END', 'TALVANE_RAVENS:0');
+        }
+        break;
+      }
+      case '/raven': {
+        const [to, ...words] = rest;
+        if (!to || words.length === 0) {
+          this.say('TALVANE_RAVEN_RESULT:Write /raven, a name and your message.');
+          break;
+        }
+        this.world.sendRaven(c.name, to, words.join(' '));
+        this.say(`TALVANE_RAVEN_RESULT:Your raven flies to ${to}.`);
+        const them = this.world.present.get(to.toLowerCase());
+        if (them instanceof Adventure) them.say(`TALVANE_RAVENS:${them.unreadRavens()}`);
+        break;
+      }
+      case '/deedcards':
+        this.say(
+          'TALVANE_DEED:12:2:5:7:10:Wight-bane',
+          'TALVANE_DEED:31:1:3:2:5:Friend of Bree',
+          'TALVANE_DEEDS_NOTE:Deeds earn titles; wear one with /title.',
+          `TALVANE_DEEDS_END:5:3:1:${c.title}`,
+        );
+        break;
+      case '/title':
+        c.title = arg === 'none' ? '' : arg === '31' ? 'Friend of Bree' : 'Wight-bane';
+        this.say(c.title ? `You now wear the title ${c.title}.` : 'You wear no title.');
+        break;
+      case '/react': {
+        const [key, code] = rest;
+        if (key && code) for (const p of this.world.present.values()) p.deliver('line', `TALVANE_REACT:${key}:${code}:${c.name}`);
+        break;
+      }
+      case '/share':
+        this.world.broadcastChat(`[Deed] ${c.name} shares a moment from the fight.`);
+        break;
+      case '/weather':
+        this.say('Rain patters on the thatch.', 'TALVANE_WEATHER:storm:0.9', 'TALVANE_FX:lightning');
+        break;
+      case '/star':
+        this.say('A fallen star lies somewhere in the Chetwood.');
+        break;
+      case '/afk':
+        this.say('You are away; your character waits by the fire.');
+        break;
+      case '/back':
+        this.say('Welcome back.');
+        break;
+      case '/duel':
+      case '/report':
+      case '/ignore':
+        this.say(`The realm notes your ${cmd.slice(1)} request about ${rest[0] ?? 'nobody'}.`);
+        break;
+      default:
+        this.say(`Unknown command ${cmd.slice(0, 30)}.`);
+    }
+  }
+
+  // ---- Presence ------------------------------------------------------------------------------
+
+  deliver(kind: 'chat' | 'line', text: string): void {
+    this.send(kind === 'chat' ? packet(S.CHAT, text) : line(text));
+  }
+
+  arrive(p: Presence): void {
+    this.send(packet(S.ADD_PLAYER, p.name, p.description));
+    this.say(`TALVANE_CLIENT:${p.name}:${p.client}`, `${p.name} arrives.`);
+  }
+
+  leave(name: string): void {
+    this.send(packet(S.REMOVE_PLAYER, name));
+    this.say(`${name} leaves.`);
+  }
+
+  /** The realm restarts: keep the character for its pass and say goodbye for now. */
+  restart(seconds: number): void {
+    if (!this.c) {
+      this.send(packet(S.SHUTDOWN));
+      this.conn.end();
+      return;
+    }
+    const pass = hex(32);
+    this.world.resumePasses.set(pass, this.c);
+    this.say(`TALVANE_RESUME:${pass}`, `TALVANE_RESTARTING:${seconds}`, 'The realm blinks for a new version.');
+    this.inRealm && this.world.leave(this.name);
+    this.inRealm = false;
+    this.send(packet(S.SHUTDOWN));
+    this.conn.end();
+  }
+}
