@@ -1,0 +1,47 @@
+# The two commands a newcomer needs are `make run` and `make test`; the rest are their steps.
+SHELL := /bin/bash
+BUILD := build
+SITE ?= development
+JOBS ?= $(shell nproc)
+
+CLIENT_SOURCES := $(shell find client content tools/site-config.ts vite.config.ts package.json -type f 2>/dev/null)
+HOST_SOURCES := $(shell find host -type f 2>/dev/null)
+
+.PHONY: all deps build client host run test bench clean
+
+all: build
+
+deps:
+	@bash tools/install-deps.sh
+
+# The client: one script bundle and one style sheet, then the compressed asset table.
+$(BUILD)/client/index.html: $(CLIENT_SOURCES) | deps
+	TALVANE_SITE=$(SITE) npx vite build --logLevel warn
+
+$(BUILD)/generated/asset_table.cpp: $(BUILD)/client/index.html tools/embed-assets.ts
+	npx tsx tools/embed-assets.ts $(BUILD)/client $@
+	@touch $@
+
+client: $(BUILD)/generated/asset_table.cpp
+
+$(BUILD)/host/CMakeCache.txt: host/CMakeLists.txt | deps
+	cmake -S host -B $(BUILD)/host -DTALVANE_SITE=$(SITE) -DTALVANE_ASSET_TABLE=$(CURDIR)/$(BUILD)/generated/asset_table.cpp >/dev/null
+
+host: client $(BUILD)/host/CMakeCache.txt
+	cmake --build $(BUILD)/host -j $(JOBS)
+
+build: deps host
+
+# Starts the local demo realm and opens the app on it (under Xvfb when there is no display).
+run: build
+	@bash tools/run-demo.sh
+
+# Every suite: host unit tests, client and simulator unit tests, browser and real-app tests.
+test: build
+	@bash tools/test-all.sh
+
+bench: build
+	@bash tools/bench-all.sh
+
+clean:
+	rm -rf $(BUILD)
