@@ -109,11 +109,10 @@ export class Adventure implements Presence {
     const answers: string[] = [];
     let want = 9;
     while (answers.length < want) {
-      const p = await this.conn.next(() => true, 60_000).catch((err) => {
+      const p = await this.conn.next((x) => x.code === C.RESPONSE, 60_000).catch((err) => {
         if (err instanceof ConnectionGone) throw err;
         throw this.refuse('The handshake did not arrive in time.');
       });
-      if (p.code !== C.RESPONSE) throw this.refuse(`Malformed handshake: packet ${p.code} before the answer was complete.`);
       answers.push(p.field ?? '');
       if (answers.length === 3) want = expectedAnswers(answers[2]);
     }
@@ -509,17 +508,9 @@ export class Adventure implements Presence {
         else this.send(scoreboard(at, scoreboardPage(at)));
         break;
       }
-      case C.PING_REQUEST:
-        // the gap follows as a response packet: take it before an open question can read it
-        this.conn.next((x) => x.code === C.RESPONSE, 0, true).then(() => {}, () => {});
-        break;
       case C.PING:
       case C.PONG:
       case C.ERROR:
-        break;
-      case C.RESPONSE:
-      case C.CANCEL:
-        // an answer while no question is open (the player pressed twice): nothing to do
         break;
       default:
         this.send(packet(S.ERROR, `Unknown client packet ${p.code}.`));

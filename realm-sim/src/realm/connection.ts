@@ -1,5 +1,5 @@
 import type { Socket } from 'node:net';
-import { ClientPacketParser, S, packet, type ClientPacket } from '../protocol.ts';
+import { C, ClientPacketParser, S, packet, type ClientPacket } from '../protocol.ts';
 
 export interface RecordedPacket extends ClientPacket {
   /** Milliseconds since the connection opened: lets a test see the order of answers and pings. */
@@ -21,6 +21,13 @@ export class RealmConnection {
   private waiters: Waiter[] = [];
   private closeListeners: (() => void)[] = [];
   onPacket: (p: ClientPacket) => void = () => {};
+  /**
+   * Packets the game reads in order with `next` (answers, by default); they wait in the inbox
+   * until read, because several can arrive in one read before the game asks for the next.
+   */
+  isFlow: (p: ClientPacket) => boolean = (p) => p.code === C.RESPONSE || p.code === C.CANCEL;
+  private readonly inbox: ClientPacket[] = [];
+  private gapFollows = false;
 
   constructor(
     readonly id: number,
@@ -49,24 +56,37 @@ export class RealmConnection {
         );
         continue;
       }
-      const rec: RecordedPacket = { ...ev.packet, at: Date.now() - this.opened };
-      this.received.push(rec);
-      const w = this.waiters.find((x) => x.pred(ev.packet));
-      if (w) {
-        this.waiters = this.waiters.filter((x) => x !== w);
-        w.resolve(ev.packet);
+      const p = ev.packet;
+      this.received.push({ ...p, at: Date.now() - this.opened });
+      if (p.code === C.PING_REQUEST) {
+        this.gapFollows = true;
         continue;
       }
-      try {
-        this.onPacket(ev.packet);
-      } catch (err) {
-        console.error(`realm: error handling client packet ${ev.packet.code}:`, err);
+      if (p.code === C.RESPONSE && this.gapFollows) {
+        // the gap of a ping request travels as a response; it answers no question
+        this.gapFollows = false;
+        continue;
+      }
+      const w = this.waiters.find((x) => x.pred(p));
+      if (w) {
+        this.waiters = this.waiters.filter((x) => x !== w);
+        w.resolve(p);
+      } else if (this.isFlow(p)) {
+        this.inbox.push(p);
+      } else {
+        try {
+          this.onPacket(p);
+        } catch (err) {
+          console.error(`realm: error handling client packet ${p.code}:`, err);
+        }
       }
     }
   }
 
   /** Next packet matching `pred` that arrives from now on; rejects when the connection ends. */
-  next(pred: (p: ClientPacket) => boolean, timeoutMs = 0, first = false): Promise<ClientPacket> {
+  next(pred: (p: ClientPacket) => boolean, timeoutMs = 0): Promise<ClientPacket> {
+    const i = this.inbox.findIndex(pred);
+    if (i >= 0) return Promise.resolve(this.inbox.splice(i, 1)[0]);
     return new Promise((resolve, reject) => {
       if (this.closed) return reject(new ConnectionGone());
       let timer: NodeJS.Timeout | undefined;
@@ -77,8 +97,7 @@ export class RealmConnection {
           resolve(p);
         },
       };
-      if (first) this.waiters.unshift(w);
-      else this.waiters.push(w);
+      this.waiters.push(w);
       this.onClose(() => {
         if (timer) clearTimeout(timer);
         reject(new ConnectionGone());

@@ -1,5 +1,5 @@
 import { createServer, type Server, type Socket } from 'node:net';
-import { C, S, packet, type ClientPacket } from '../protocol.ts';
+import { S, packet, type ClientPacket } from '../protocol.ts';
 import { storyChunks } from '../stream.ts';
 import { Adventure } from './adventure.ts';
 import { ConnectionGone, RealmConnection } from './connection.ts';
@@ -159,10 +159,7 @@ function matches(p: ClientPacket, want: { code: number; field?: string | RegExp 
 }
 
 async function runScript(conn: RealmConnection, steps: ScriptStep[]): Promise<void> {
-  // pings must not stall a script that waits for an answer, so they are answered on the side
-  conn.onPacket = (p) => {
-    if (p.code === C.PING_REQUEST) void conn.next((x) => x.code === C.RESPONSE, 0, true).catch(() => {});
-  };
+  conn.isFlow = () => true;
   for (const step of steps) {
     if ('send' in step) conn.write(step.send);
     else if ('wait' in step) await new Promise((r) => setTimeout(r, step.wait));
