@@ -47,7 +47,7 @@ export interface RealmSim {
   faults: {
     /** Cuts every session's socket (mid-frame) when its stream reaches each of these offsets. */
     cutAt(offsets: number | number[]): void;
-    /** Holds every socket's output for `ms`; bytes wait in the relay and follow in order. */
+    /** Holds every socket's output for `ms` (0 releases); bytes wait in the relay and follow in order. */
     stall(ms: number): void;
     /** Current sockets stay open but nothing passes either way, until the client gives up on them. */
     blackHole(): void;

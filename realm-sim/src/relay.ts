@@ -137,6 +137,7 @@ export class RelaySession {
           this.stallTimer = null;
           this.flush();
         }, this.relay.faults.stallUntil - Date.now());
+        this.stallTimer.unref();
       }
       return;
     }
@@ -356,8 +357,10 @@ export class Relay {
     for (const s of this.sessions.values()) s.cuts = [...this.faults.cuts];
   }
 
+  /** Holds output for `ms`; 0 releases a stall at once. */
   stall(ms: number): void {
-    this.faults.stallUntil = Date.now() + ms;
+    this.faults.stallUntil = ms > 0 ? Date.now() + ms : 0;
+    for (const s of this.sessions.values()) s.scheduleFlush();
   }
 
   async close(): Promise<void> {
