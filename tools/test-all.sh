@@ -21,8 +21,8 @@ suite() {
 }
 
 suite host ctest --test-dir build/host --output-on-failure --output-junit "$PWD/$reports/host.xml" -j 2
-suite unit npx vitest run --reporter=default --reporter=json --outputFile.json="$reports/unit.json"
-suite e2e npx vitest run --config tests/e2e/vitest.config.ts --reporter=default --reporter=json --outputFile.json="$reports/e2e.json"
+suite unit npx vitest run --reporter=default --reporter=json --outputFile.json="$PWD/$reports/unit.json"
+suite e2e npx vitest run --config tests/e2e/vitest.config.ts --reporter=default --reporter=json --outputFile.json="$PWD/$reports/e2e.json"
 
 npx tsx tools/test-summary.ts "$reports" host unit e2e || status=1
 exit $status
