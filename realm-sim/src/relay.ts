@@ -45,6 +45,7 @@ export class RelaySession {
   /** Realm bytes kept from `base` on; everything before `base` was confirmed by a resume. */
   private chunks: Buffer[] = [];
   private base = 0;
+  private cursor = { idx: 0, pos: -1 };
   produced = 0;
   /** Offset up to which the current socket has been given bytes. */
   sent = 0;
@@ -88,12 +89,20 @@ export class RelaySession {
   /** The bytes [from, from + max) of the stream, as far as they have been produced. */
   private slice(from: number, max: number): Buffer {
     const parts: Buffer[] = [];
+    // start from the chunk the last read ended in: reads move forward through the kept bytes
+    let i = 0;
     let pos = this.base;
+    if (this.cursor.pos >= this.base && this.cursor.pos <= from && this.cursor.idx < this.chunks.length) {
+      i = this.cursor.idx;
+      pos = this.cursor.pos;
+    }
     let need = Math.min(max, this.produced - from);
-    for (const c of this.chunks) {
+    for (; i < this.chunks.length; i++) {
+      const c = this.chunks[i];
       if (need <= 0) break;
       const end = pos + c.length;
       if (end > from) {
+        this.cursor = { idx: i, pos };
         const start = Math.max(0, from - pos);
         const piece = c.subarray(start, Math.min(c.length, start + need));
         parts.push(piece);
@@ -106,6 +115,7 @@ export class RelaySession {
 
   /** Forgets bytes before `offset`: the client has confirmed them. */
   private confirm(offset: number): void {
+    this.cursor = { idx: 0, pos: -1 };
     while (this.chunks.length > 0 && this.base + this.chunks[0].length <= offset) {
       this.base += this.chunks[0].length;
       this.chunks.shift();
@@ -114,8 +124,9 @@ export class RelaySession {
 
   private nextMessage(): Buffer {
     const opts = this.relay.options;
-    let data = this.slice(this.sent, opts.maxBytesPerMessage);
     const maxLines = opts.maxLinesPerMessage;
+    // a window sized to the line budget, so small batches do not copy a large span per message
+    let data = this.slice(this.sent, Math.min(opts.maxBytesPerMessage, Math.max(4096, 256 * maxLines)));
     let seen = 0;
     for (let i = data.indexOf(10); i >= 0; i = data.indexOf(10, i + 1)) {
       if (++seen === maxLines) {

@@ -7,7 +7,7 @@ import { World } from './world.ts';
 
 /** One step of a scripted realm: send text, wait for a client packet, pause, or end the game. */
 export type ScriptStep =
-  | { send: string }
+  | { send: string | Buffer }
   | { expect: { code: number; field?: string | RegExp }; timeoutMs?: number }
   | { wait: number }
   | { close: true };
