@@ -1,0 +1,109 @@
+// Cold start from exec to the client's first painted frame, and the memory (PSS summed over the
+// app's processes) once painted, side by side with the floor: a minimal GTK + WebKitGTK window
+// showing a static page. Runs alternate app and floor so drift in the machine hits both alike.
+// Usage: tsx bench/startup/run.ts [runs]
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createInterface } from 'node:readline';
+import { startDesktopSession, stopProcess } from '../../tests/e2e/support/desktop.ts';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const runs = Number(process.argv[2] ?? 7);
+const app = join(root, 'build/host/talvane');
+const floor = join(root, 'build/bench/startup-floor');
+
+function buildFloor() {
+  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0', 'webkit2gtk-4.1'], { encoding: 'utf8' })
+    .trim()
+    .split(/\s+/);
+  execFileSync('mkdir', ['-p', join(root, 'build/bench')]);
+  execFileSync('cc', ['-O2', '-o', floor, join(root, 'bench/startup/floor.c'), ...flags]);
+}
+
+function descendants(pid: number): number[] {
+  const parents = new Map<number, number[]>();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      parents.set(ppid, [...(parents.get(ppid) ?? []), Number(entry)]);
+    } catch {
+      // the process ended while we looked
+    }
+  }
+  const out = [pid];
+  for (let i = 0; i < out.length; i++) out.push(...(parents.get(out[i]) ?? []));
+  return out;
+}
+
+function pssKiB(pid: number): number {
+  let total = 0;
+  for (const p of descendants(pid)) {
+    try {
+      const rollup = readFileSync(`/proc/${p}/smaps_rollup`, 'utf8');
+      total += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+    } catch {
+      // gone
+    }
+  }
+  return total;
+}
+
+async function once(binary: string, env: NodeJS.ProcessEnv): Promise<{ ms: number; pssMiB: number }> {
+  const home = mkdtempSync(join(tmpdir(), 'talvane-bench-'));
+  const runEnv = { ...env, HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config'), TALVANE_STARTUP_TRACE: '1' };
+  const start = process.hrtime.bigint();
+  const child = spawn(binary, [], { env: runEnv, stdio: ['ignore', 'pipe', process.env.BENCH_VERBOSE ? 'inherit' : 'ignore'] });
+  const painted = await new Promise<bigint>((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`${binary} did not paint`)), 60_000);
+    createInterface({ input: child.stdout! }).on('line', (line) => {
+      const match = /^first-paint-monotonic-ns (\d+)/.exec(line);
+      if (match) {
+        clearTimeout(timer);
+        resolve(BigInt(match[1]));
+      }
+    });
+  });
+  // Let the processes settle after the first frame before reading their memory.
+  await new Promise((r) => setTimeout(r, 1500));
+  const pss = pssKiB(child.pid!);
+  await stopProcess(child, 'SIGKILL');
+  rmSync(home, { recursive: true, force: true });
+  return { ms: Number(painted - start) / 1e6, pssMiB: pss / 1024 };
+}
+
+const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+async function main() {
+  buildFloor();
+  const session = await startDesktopSession();
+  try {
+    for (const dmabuf of ['default', 'WEBKIT_DISABLE_DMABUF_RENDERER=1']) {
+      const env = { ...session.env };
+      delete env.WEBKIT_DISABLE_DMABUF_RENDERER;
+      if (dmabuf !== 'default') env.WEBKIT_DISABLE_DMABUF_RENDERER = '1';
+      const results = { app: [] as { ms: number; pssMiB: number }[], floor: [] as { ms: number; pssMiB: number }[] };
+      await once(floor, env); // warm the file cache for both; cold means a new process, not a cold disk
+      await once(app, env);
+      for (let i = 0; i < runs; i++) {
+        results.floor.push(await once(floor, env));
+        results.app.push(await once(app, env));
+      }
+      const appMs = median(results.app.map((r) => r.ms));
+      const floorMs = median(results.floor.map((r) => r.ms));
+      const appPss = median(results.app.map((r) => r.pssMiB));
+      const floorPss = median(results.floor.map((r) => r.pssMiB));
+      console.log(`startup (${dmabuf}, ${runs} runs each, medians)`);
+      console.log(`  first paint: app ${appMs.toFixed(0)} ms, floor ${floorMs.toFixed(0)} ms, ratio ${(appMs / floorMs).toFixed(2)}x (bar 1.30x)`);
+      console.log(`  PSS: app ${appPss.toFixed(0)} MiB, floor ${floorPss.toFixed(0)} MiB, difference ${(appPss - floorPss).toFixed(0)} MiB (bar +60 MiB)`);
+    }
+  } finally {
+    await session.close();
+  }
+}
+
+await main();
