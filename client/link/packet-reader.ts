@@ -68,14 +68,22 @@ export function argsNeeded(type: number, lines: readonly string[] = []): number 
   return argsNeededAt(type, lines, 0);
 }
 
-// Consumed lines are only spliced out once this many pile up, so that a long burst does not
-// pay for shifting the array after every packet.
-const COMPACT_AFTER = 4096;
+// Argument counts by type number, for the reader's hot loop: a count, or one of the two answers.
+const COUNT_BY_TYPE = (() => {
+  const table = new Int16Array(128).fill(UNKNOWN_TYPE);
+  for (let type = 0; type < table.length; type++) {
+    const needed = argsNeededAt(type, [], 0);
+    table[type] = needed;
+  }
+  return table;
+})();
 
 export class PacketReader {
   private partial = '';
-  private readonly lines: string[] = [];
-  private head = 0;
+  /** The packet being read: its type (-1 when a type line is expected), count and arguments. */
+  private type = -1;
+  private needed = 0;
+  private args: string[] = [];
 
   /** Takes the next piece of received text; answers the packets it completes, in order. */
   push(text: string): Packet[] {
@@ -86,61 +94,75 @@ export class PacketReader {
       this.partial += text;
       return [];
     }
-    const lines = this.lines;
+    const out: Packet[] = [];
     let start = 0;
-    let pending = this.partial;
-    while (start <= last) {
-      const nl = text.indexOf('\n', start);
-      let line = text.slice(start, nl);
-      if (pending.length > 0) {
-        line = pending + line;
-        pending = '';
-      }
-      if (line.length > 0 && line.charCodeAt(line.length - 1) === 13) line = line.slice(0, -1);
-      lines.push(line);
+    if (this.partial.length > 0) {
+      const nl = text.indexOf('\n');
+      // Drop the carriage return from whichever side holds it, so the joined line is never
+      // flattened just to look at its last character.
+      const line =
+        nl > 0
+          ? this.partial + text.slice(0, text.charCodeAt(nl - 1) === 13 ? nl - 1 : nl)
+          : this.partial.charCodeAt(this.partial.length - 1) === 13
+            ? this.partial.slice(0, -1)
+            : this.partial;
+      this.partial = '';
+      this.take(line, out);
       start = nl + 1;
     }
-    this.partial = last + 1 < text.length ? text.slice(last + 1) : '';
-    return this.drain();
+    while (start <= last) {
+      const nl = text.indexOf('\n', start);
+      const end = nl > start && text.charCodeAt(nl - 1) === 13 ? nl - 1 : nl;
+      this.take(text.slice(start, end), out);
+      start = nl + 1;
+    }
+    if (last + 1 < text.length) this.partial = text.slice(last + 1);
+    return out;
   }
 
   /** Forgets everything buffered; the next piece starts a new stream. */
   reset(): void {
     this.partial = '';
-    this.lines.length = 0;
-    this.head = 0;
+    this.type = -1;
+    this.needed = 0;
+    this.args = [];
   }
 
-  private drain(): Packet[] {
-    const out: Packet[] = [];
-    const lines = this.lines;
-    let head = this.head;
-    while (head < lines.length) {
-      const line = lines[head];
+  private take(line: string, out: Packet[]): void {
+    if (this.type < 0) {
       const type = readNumber(line);
-      if (type === BLANK) {
-        head++;
-        continue;
-      }
-      const needed = type === NOT_A_NUMBER ? UNKNOWN_TYPE : argsNeededAt(type, lines, head);
-      if (needed === NOT_YET_KNOWN) break;
+      if (type === BLANK) return;
+      const needed = type >= 0 && type < COUNT_BY_TYPE.length ? COUNT_BY_TYPE[type] : UNKNOWN_TYPE;
       if (needed === UNKNOWN_TYPE) {
         console.warn(`Unknown packet type: ${line.slice(0, 20)}`);
-        head++;
-        continue;
+        return;
       }
-      if (lines.length - head < 1 + needed) break;
-      out.push({ type, args: lines.slice(head + 1, head + 1 + needed) });
-      head += 1 + needed;
+      if (needed === 0) {
+        out.push({ type, args: [] });
+        return;
+      }
+      this.type = type;
+      this.needed = needed;
+      return;
     }
-    if (head === lines.length) {
-      lines.length = 0;
-      head = 0;
-    } else if (head >= COMPACT_AFTER) {
-      lines.splice(0, head);
-      head = 0;
+    if (this.needed === 1) {
+      // Most packets (story lines, chat, items) carry one argument: no growing array for them.
+      out.push({ type: this.type, args: [line] });
+      this.type = -1;
+      return;
     }
-    this.head = head;
-    return out;
+    const args = this.args;
+    args.push(line);
+    if (this.needed === NOT_YET_KNOWN) {
+      // Counted packets: the count is the first argument (examine) or the second (scoreboard).
+      const known = ['', ...args];
+      this.needed = argsNeededAt(this.type, known, 0);
+      if (this.needed === NOT_YET_KNOWN) return;
+    }
+    if (args.length >= this.needed) {
+      out.push({ type: this.type, args });
+      this.type = -1;
+      this.args = [];
+    }
   }
 }
