@@ -57,7 +57,6 @@ function argsNeededAt(type: number, lines: readonly string[], head: number): num
   return UNKNOWN_TYPE;
 }
 
-
 /**
  * Argument lines needed by a packet of this type. `lines` are the buffered lines starting with
  * the type line itself; counted packets read their count from them.
@@ -71,10 +70,7 @@ export function argsNeeded(type: number, lines: readonly string[] = []): number 
 // Argument counts by type number, for the reader's hot loop: a count, or one of the two answers.
 const COUNT_BY_TYPE = (() => {
   const table = new Int16Array(128).fill(UNKNOWN_TYPE);
-  for (let type = 0; type < table.length; type++) {
-    const needed = argsNeededAt(type, [], 0);
-    table[type] = needed;
-  }
+  for (let type = 0; type < table.length; type++) table[type] = argsNeededAt(type, [], 0);
   return table;
 })();
 
