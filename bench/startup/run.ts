@@ -71,8 +71,17 @@ async function once(binary: string, env: NodeJS.ProcessEnv): Promise<{ ms: numbe
   // Let the processes settle after the first frame before reading their memory.
   await new Promise((r) => setTimeout(r, 1500));
   const pss = pssKiB(child.pid!);
+  const tree = descendants(child.pid!);
   await stopProcess(child, 'SIGKILL');
-  rmSync(home, { recursive: true, force: true });
+  for (const pid of tree) {
+    try {
+      process.kill(pid, 'SIGKILL');
+    } catch {
+      // already gone
+    }
+  }
+  await new Promise((r) => setTimeout(r, 200));
+  rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
   return { ms: Number(painted - start) / 1e6, pssMiB: pss / 1024 };
 }
 
