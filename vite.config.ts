@@ -1,6 +1,7 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { siteConfig } from './tools/site-config.ts';
+import { iconFont } from './tools/vite-icon-font.ts';
 
 // The site (production or the local realm simulator) is chosen at build time, exactly as the
 // host's CMake option chooses it, so that page and host always name the same servers.
@@ -10,7 +11,7 @@ export default defineConfig({
   root: 'content',
   base: './',
   publicDir: 'public',
-  plugins: [react()],
+  plugins: [react(), iconFont()],
   define: {
     __TALVANE_SITE__: JSON.stringify(site),
   },
