@@ -56,6 +56,15 @@ describe('faults and control', () => {
     ]);
   });
 
+  it('passes on what the client writes before the realm has answered the relay', async () => {
+    sim.setScenario({ script: [{ expect: { code: C.RESPONSE, field: 'early' } }, { close: true }] });
+    const conn = sim.nextConnection();
+    const ws = new WebSocket(`${sim.relayUrl('main')}?session=${'e'.repeat(32)}`);
+    ws.on('open', () => ws.send(clientPacket(C.RESPONSE, 'early')));
+    await new Promise((resolve) => ws.on('close', resolve));
+    expect((await conn).received.map(({ field }) => field)).toEqual(['early']);
+  });
+
   it('cuts the socket at a byte offset; the resume continues from exactly there', async () => {
     const text = story(200);
     sim.setScenario({ script: [{ send: text }, { close: true }] });

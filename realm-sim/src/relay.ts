@@ -345,9 +345,16 @@ export class Relay {
     const session = new RelaySession(id, realm, tcp, this);
     this.sessions.set(id, session);
     let connected = false;
+    // The client may write as soon as its socket opens, before the realm has answered our
+    // connect: keep those bytes and pass them on first, in order.
+    const early: Buffer[] = [];
+    const keepEarly = (data: RawData) => early.push(Array.isArray(data) ? Buffer.concat(data) : Buffer.from(data as ArrayBuffer));
+    ws.on('message', keepEarly);
     tcp.once('connect', () => {
       connected = true;
       this.log(`relay ${id}: ${realm} opened`);
+      ws.off('message', keepEarly);
+      for (const chunk of early.splice(0)) tcp.write(chunk);
       session.attach(ws, raw, 0);
     });
     tcp.on('error', () => {});
