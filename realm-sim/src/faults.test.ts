@@ -58,6 +58,7 @@ describe('faults and control', () => {
 
   it('passes on what the client writes before the realm has answered the relay', async () => {
     sim.setScenario({ script: [{ expect: { code: C.RESPONSE, field: 'early' } }, { close: true }] });
+    sim.faults.slowRealmConnect(300);
     const conn = sim.nextConnection();
     const ws = new WebSocket(`${sim.relayUrl('main')}?session=${'e'.repeat(32)}`);
     ws.on('open', () => ws.send(clientPacket(C.RESPONSE, 'early')));

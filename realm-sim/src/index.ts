@@ -57,6 +57,8 @@ export interface RealmSim {
     closeWith(code: number, reason?: string): void;
     /** Current sockets drop without a close frame (TCP reset). */
     reset(): void;
+    /** New sessions wait this long before the relay dials the realm (0 dials at once). */
+    slowRealmConnect(ms: number): void;
     /** Announces a realm restart: resume pass, restart line, close, `downMs` away, then passes are accepted. */
     restart(opts?: { seconds?: number; downMs?: number }): void;
     /** Sends about `megabytes` MB of story to every open game at full speed. */
@@ -137,12 +139,16 @@ export async function startRealmSim(options: RealmSimOptions = {}): Promise<Real
       },
       closeWith: (code, reason = '') => live().forEach((s) => s.closeWith(code, reason)),
       reset: () => live().forEach((s) => s.reset()),
+      slowRealmConnect: (ms) => {
+        relay.faults.realmConnectDelayMs = ms;
+      },
       restart: ({ seconds = 3, downMs = 3000 } = {}) => realm.restart(seconds, downMs),
       streamStory: (mb, seed = 1) => realm.streamStory(Math.round(mb * 1024 * 1024), seed),
       clear: () => {
         relay.cutAt([]);
         relay.faults.refuseResumes = false;
         relay.faults.stallUntil = 0;
+        relay.faults.realmConnectDelayMs = 0;
       },
     },
     close: async () => {

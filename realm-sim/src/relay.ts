@@ -1,5 +1,5 @@
 import type { IncomingMessage } from 'node:http';
-import { connect, type Socket } from 'node:net';
+import { Socket } from 'node:net';
 import type { Duplex } from 'node:stream';
 import { WebSocket, WebSocketServer, type RawData } from 'ws';
 
@@ -38,6 +38,8 @@ export interface RelayFaults {
   cuts: number[];
   refuseResumes: boolean;
   stallUntil: number;
+  /** How long a new session waits before it dials the realm (a slow realm or network). */
+  realmConnectDelayMs: number;
 }
 
 /** One relay session: one realm connection and the bytes the client may still ask for again. */
@@ -291,7 +293,7 @@ export function binaryFrame(data: Buffer): Buffer {
 export class Relay {
   readonly sessions = new Map<string, RelaySession>();
   readonly options: Required<Omit<RelayOptions, 'log'>> & { log?: (m: string) => void };
-  readonly faults: RelayFaults = { cuts: [], refuseResumes: false, stallUntil: 0 };
+  readonly faults: RelayFaults = { cuts: [], refuseResumes: false, stallUntil: 0, realmConnectDelayMs: 0 };
   private readonly wss = new WebSocketServer({ noServer: true, maxPayload: 4 * 1024 * 1024, perMessageDeflate: false });
 
   constructor(opts: RelayOptions) {
@@ -340,8 +342,11 @@ export class Relay {
       return;
     }
     if (existing) return refuse('That session id is already in use');
-    const tcp = connect({ port: this.options.realmPort, host: this.options.realmHost });
+    const tcp = new Socket();
     tcp.setNoDelay(true);
+    const dial = () => tcp.connect({ port: this.options.realmPort, host: this.options.realmHost });
+    if (this.faults.realmConnectDelayMs > 0) setTimeout(dial, this.faults.realmConnectDelayMs).unref();
+    else dial();
     const session = new RelaySession(id, realm, tcp, this);
     this.sessions.set(id, session);
     let connected = false;
