@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
   talvane::Options options;
   options.automation = take_flag(argc, argv, "--automation");
 
+  // The DMA-BUF renderer shows blank windows on some GPUs and, measured here, costs about twice
+  // the start-up time and 70 MB more memory for a text game. A user's own setting wins.
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+
   if (!gtk_init_check(&argc, &argv)) {
     std::fputs("Failed to initialize gtk backend!\n", stderr);
     return 1;
