@@ -28,7 +28,7 @@ $(BUILD)/host/CMakeCache.txt: host/CMakeLists.txt | deps
 	cmake -S host -B $(BUILD)/host -DTALVANE_SITE=$(SITE) -DTALVANE_ASSET_TABLE=$(CURDIR)/$(BUILD)/generated/asset_table.cpp >/dev/null
 
 host: client $(BUILD)/host/CMakeCache.txt
-	cmake --build $(BUILD)/host -j $(JOBS)
+	env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD)/host -j $(JOBS) 2>&1 | grep -v -E "^(gmake|make)\[[0-9]+\]: (Entering|Leaving) directory" ; test $${PIPESTATUS[0]} -eq 0
 
 build: deps host
 

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs every side-by-side benchmark in bench/ in turn; each prints its medians and ratios.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+export NO_AT_BRIDGE=1
+status=0
+for bench in bench/*/run.ts; do
+  echo "=== ${bench%/run.ts}"
+  npx tsx "$bench" || status=1
+done
+exit $status
