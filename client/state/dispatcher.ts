@@ -1,0 +1,312 @@
+import { ITEM_FIELDS, PacketReader, ServerPacket as P, type Packet } from '../link/index.ts';
+import {
+  activateChat,
+  addChatMessage,
+  addMessage,
+  addPlayer,
+  clearButtons,
+  clearCharacter,
+  clearMessages,
+  clearPlayers,
+  deactivateChat,
+  removePlayer,
+  setButtons,
+  updateCharacter,
+} from './actions.ts';
+import {
+  idleAutoSignIn,
+  idleRealmRestart,
+  idleSignInSwitch,
+  idleStuckDetector,
+  type AutoSignIn,
+  type RealmRestart,
+  type SignInSwitch,
+  type StuckDetector,
+} from './seams.ts';
+import { eightLabels } from './slices/buttons.ts';
+import { clear as clearDialog, setCurrent, type DialogKind } from './slices/dialog.ts';
+import type { ClientState } from './store.ts';
+import { replaceTitles } from './titles.ts';
+
+/** What the dispatcher needs of the store. */
+export interface DispatcherStore {
+  dispatch(action: { type: string }): unknown;
+  getState(): ClientState;
+  batch<R>(work: () => R): R;
+}
+
+/** What the dispatcher needs of the game connection. */
+export interface DispatcherConnection {
+  sendPing(): void;
+  sendPong(): void;
+  /** Sends a ping request when a long gap came before this story, buttons or question packet. */
+  checkPingGap(type: number): void;
+  sendHandshakeAnswer(): Promise<void>;
+  reconnect(): void;
+}
+
+export interface PacketDispatcherOptions {
+  store: DispatcherStore;
+  connection: DispatcherConnection;
+  /** The page's one packet reader. */
+  reader?: PacketReader;
+  scoreboard: { show(position: unknown, records: unknown[]): void };
+  /** Asks the desktop for the player's attention when the window is not focused. */
+  notifier: { sendActionIndicator(): void };
+  /** Where story lines go: the extension-line router; by default straight into the story. */
+  routeLine?: (line: string) => void;
+  restart?: RealmRestart;
+  autoSignIn?: AutoSignIn;
+  stuck?: StuckDetector;
+  signIn?: SignInSwitch;
+}
+
+export interface PacketDispatcher {
+  /** The game connection's data handler: one piece of received text. */
+  handle(text: string): void;
+  /** Handles one packet (the reader's output); errors propagate to the caller. */
+  handlePacket(packet: Packet): void;
+  /** For the game connection's `setSwitchHandler`: carries out a pending account switch. */
+  switchHandler(): boolean;
+  /** The reader-reset hook: forgets any partly read packet before connecting again. */
+  resetReader(): void;
+  /** Whether an account switch is being carried out. */
+  readonly switchInProgress: boolean;
+}
+
+/** How many story entries the automatic sign-in gets as the screen's text. */
+const SCREEN_ENTRIES = 6;
+
+const QUESTION_KINDS: Readonly<Record<number, DialogKind>> = {
+  [P.STRING_DIALOG_PACKET]: 'string',
+  [P.PASSWORD_DIALOG_PACKET]: 'password',
+  [P.COORDINATES_DIALOG_PACKET]: 'coordinates',
+  [P.PLAYER_DIALOG_PACKET]: 'player',
+};
+
+export function createPacketDispatcher(options: PacketDispatcherOptions): PacketDispatcher {
+  const { store, connection, scoreboard, notifier } = options;
+  const reader = options.reader ?? new PacketReader();
+  const restart = options.restart ?? idleRealmRestart;
+  const autoSignIn = options.autoSignIn ?? idleAutoSignIn();
+  const stuck = options.stuck ?? idleStuckDetector;
+  const signIn = options.signIn ?? idleSignInSwitch;
+  const dispatch = store.dispatch.bind(store);
+  const routeLine = options.routeLine ?? ((line: string) => dispatch(addMessage(line)));
+
+  let switchInProgress = false;
+  // Bumped by every reader reset: packets read before it belong to the game being left.
+  let generation = 0;
+
+  const resetReader = () => {
+    generation++;
+    reader.reset();
+  };
+
+  const openDialog = (type: DialogKind, data: unknown) => dispatch(setCurrent({ type, data }));
+
+  function buttonsUpdate(args: string[], compass: boolean): void {
+    const labels = eightLabels(args);
+    dispatch(setButtons(labels, compass));
+    stuck.reset();
+    const story = store.getState().messages;
+    autoSignIn.offer({ kind: 'buttons', labels, screen: story.slice(-SCREEN_ENTRIES).join('\n') });
+  }
+
+  function question(kind: DialogKind, prompt: string): void {
+    openDialog(kind, prompt);
+    stuck.reset();
+    if (kind === 'string' || kind === 'password') autoSignIn.offer({ kind, text: prompt });
+  }
+
+  function carryOutSwitch(): boolean {
+    if (switchInProgress) return true;
+    if (!signIn.switching()) return false;
+    switchInProgress = true;
+    const leaving = signIn.takeSwitch();
+    restart.forget();
+    resetReader();
+    store.batch(() => {
+      dispatch(clearCharacter());
+      dispatch(clearPlayers());
+      dispatch(clearButtons());
+      dispatch(deactivateChat());
+      dispatch(clearMessages());
+      dispatch(clearDialog());
+    });
+    let plan: Promise<void>;
+    try {
+      plan = Promise.resolve(signIn.planSwitch(leaving));
+    } catch (error) {
+      plan = Promise.reject(error);
+    }
+    plan
+      .catch((error: unknown) => {
+        console.error('The account switch could not choose an account:', error);
+        signIn.chooseNone();
+      })
+      .catch((error: unknown) => console.error('The account switch could not fall back to a password:', error))
+      .finally(() => {
+        switchInProgress = false;
+        try {
+          connection.reconnect();
+        } catch (error) {
+          console.error('Could not connect again after the account switch:', error);
+        }
+      });
+    return true;
+  }
+
+  function endOfGame(): void {
+    if (restart.shutdown()) return;
+    if (carryOutSwitch()) return;
+    notifier.sendActionIndicator();
+    dispatch(clearCharacter());
+    openDialog('connectionClosed', null);
+  }
+
+  function handlePacket(packet: Packet): void {
+    const { type, args } = packet;
+    const item = ITEM_FIELDS[type];
+    if (item !== undefined) {
+      dispatch(updateCharacter({ [item]: args[0] }));
+      return;
+    }
+    switch (type) {
+      case P.WRITE_LINE_PACKET:
+        connection.checkPingGap(type);
+        routeLine(args[0]);
+        return;
+      case P.DIALOG_PACKET:
+        routeLine(args[0]);
+        return;
+      case P.CHAT_PACKET:
+        dispatch(addChatMessage(args[0]));
+        return;
+      case P.BUTTONS_PACKET:
+      case P.FULL_BUTTONS_PACKET:
+        connection.checkPingGap(type);
+        buttonsUpdate(args, type === P.FULL_BUTTONS_PACKET);
+        return;
+      case P.STRING_DIALOG_PACKET:
+      case P.PASSWORD_DIALOG_PACKET:
+      case P.COORDINATES_DIALOG_PACKET:
+      case P.PLAYER_DIALOG_PACKET:
+        connection.checkPingGap(type);
+        question(QUESTION_KINDS[type], args[0]);
+        return;
+      case P.CLEAR_PACKET:
+        connection.checkPingGap(type);
+        dispatch(clearMessages());
+        return;
+      case P.HANDSHAKE_PACKET:
+        connection.sendHandshakeAnswer().catch((error: unknown) => console.error(`Error handling packet ${type}:`, error));
+        return;
+      case P.PING_PACKET:
+        connection.sendPing();
+        return;
+      case P.TIMED_PING_PACKET:
+        connection.sendPong();
+        stuck.check();
+        return;
+      case P.ADD_PLAYER_PACKET:
+        console.debug('Add Player', args[0], args[1]);
+        dispatch(addPlayer(args[0], args[1]));
+        return;
+      case P.REMOVE_PLAYER_PACKET:
+        console.debug('Remove Player', args[0]);
+        dispatch(removePlayer(args[0]));
+        return;
+      case P.ACTIVATE_CHAT_PACKET:
+        dispatch(activateChat());
+        return;
+      case P.DEACTIVATE_CHAT_PACKET:
+        dispatch(deactivateChat());
+        restart.leftRealm();
+        return;
+      case P.PLAYER_INFO_PACKET:
+        openDialog('playerInfo', [replaceTitles(args[0]), ...args.slice(1)]);
+        return;
+      case P.OPEN_EXAMINE_PACKET: {
+        const sheet = args.slice(1);
+        if (sheet.length > 0) sheet[0] = replaceTitles(sheet[0]);
+        openDialog('examine', sheet);
+        return;
+      }
+      case P.CONNECTION_DETAIL_PACKET:
+        openDialog('connectionDetails', args.slice());
+        return;
+      case P.ERROR_PACKET:
+        notifier.sendActionIndicator();
+        openDialog('error', args[0]);
+        return;
+      case P.SCOREBOARD_DIALOG_PACKET:
+        scoreboard.show(args[0], args.slice(2));
+        return;
+      case P.NAME_PACKET:
+        dispatch(updateCharacter({ name: args[0] }));
+        return;
+      case P.LOCATION_PACKET:
+        dispatch(updateCharacter({ x: args[0], y: args[1], location: args[2] }));
+        return;
+      case P.ENERGY_PACKET: {
+        const forceField = Number(args[2]);
+        if (!Number.isFinite(forceField)) {
+          // Keep the last good value rather than show "NaN" on the character panel.
+          console.warn(`Force field is not a number: ${String(args[2]).slice(0, 20)}`);
+          dispatch(updateCharacter({ energy: args[0], maxEnergy: args[1] }));
+        } else dispatch(updateCharacter({ energy: args[0], maxEnergy: args[1], forceField }));
+        return;
+      }
+      case P.STRENGTH_PACKET:
+        dispatch(updateCharacter({ strength: args[0], maxStrength: args[1] }));
+        return;
+      case P.SPEED_PACKET:
+        dispatch(updateCharacter({ quickness: args[0], maxQuickness: args[1] }));
+        return;
+      case P.MANA_PACKET:
+        dispatch(updateCharacter({ mana: args[0], maxMana: args[1] }));
+        return;
+      case P.SHUTDOWN_PACKET:
+      case P.CLOSE_CONNECTION_PACKET:
+        endOfGame();
+        return;
+      default:
+        // The reader only emits types it knows; anything else came from a caller by mistake.
+        console.warn(`Unhandled packet type: ${type}`);
+    }
+  }
+
+  function handle(text: string): void {
+    let packets: Packet[];
+    try {
+      packets = reader.push(text);
+    } catch (error) {
+      console.error('Could not read the received text:', error);
+      return;
+    }
+    if (packets.length === 0) return;
+    const readIn = generation;
+    store.batch(() => {
+      for (const packet of packets) {
+        // A switch (or a restart) reset the reader: the rest of this piece was the old game's.
+        if (generation !== readIn) break;
+        try {
+          handlePacket(packet);
+        } catch (error) {
+          console.error(`Error handling packet ${packet.type}:`, error);
+        }
+      }
+    });
+  }
+
+  return {
+    handle,
+    handlePacket,
+    switchHandler: carryOutSwitch,
+    resetReader,
+    get switchInProgress() {
+      return switchInProgress;
+    },
+  };
+}

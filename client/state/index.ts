@@ -1,0 +1,100 @@
+// The state core's public surface: the one store, its actions and readers, the packet
+// dispatcher and the seams it calls.
+export * from './actions.ts';
+export {
+  createClientStore,
+  rootReducer,
+  makeRootReducer,
+  sliceReducers,
+  batchingEnhancer,
+  chatRecordMiddleware,
+  systemChatClock,
+  SLICE_NAMES,
+  type ClientState,
+  type ClientStore,
+  type ClientDispatch,
+  type ClientStoreOptions,
+  type ChatClock,
+  type Batching,
+  type SliceName,
+} from './store.ts';
+export {
+  parseChatLine,
+  makeChatRecord,
+  localTimestamp,
+  ANNOUNCEMENT_PREFIXES,
+  ANNOUNCEMENT_TITLES,
+  type AnnouncementKind,
+  type ChatRecord,
+  type ParsedChatLine,
+} from './chat-record.ts';
+export { BUTTON_COUNT, eightLabels, type ButtonsState } from './slices/buttons.ts';
+export { CHAT_LIMIT, REACTION_KEY_LIMIT, type ChatState, type Reactions } from './slices/chat.ts';
+export { STORY_LIMIT, CARD_ENTRY_PREFIX, isKillLine, type MessagesState } from './slices/messages.ts';
+export type { CharacterState } from './slices/character.ts';
+export type { PlayerRecord, PlayersState } from './slices/players.ts';
+export type { RealmClockState, RealmGoalState, SeasonState, Weather } from './slices/realm.ts';
+export type { RavensState, Raven, SentRaven, RavensTab } from './slices/ravens.ts';
+export type { Signpost, SignpostsState } from './slices/signposts.ts';
+export { DEEDS_TIMEOUT_NOTE, type DeedsState, type DeedCard, type DeedBonus } from './slices/deeds.ts';
+export type { StoryCardState } from './slices/story-card.ts';
+export {
+  UI_STYLES,
+  APPEARANCES,
+  DEFAULT_SETTINGS,
+  isUiStyle,
+  updateSettings,
+  type Settings,
+  type UiStyle,
+  type Appearance,
+} from './slices/settings.ts';
+export {
+  DIALOG_KINDS,
+  dialogActions,
+  setCurrent,
+  setMfaSetupUri,
+  setPasskeyRequest,
+  setRiddle,
+  setSmoke,
+  setEncounter,
+  setOpenPage,
+  clear,
+  type DialogKind,
+  type DialogRecord,
+  type DialogState,
+  type PasskeyRequest,
+} from './slices/dialog.ts';
+export {
+  createSettingsStore,
+  loadSettings,
+  currentPageUrl,
+  uiStyleOf,
+  equipmentIconsOf,
+  realmOf,
+  appearanceOf,
+  switchOn,
+  originalAmberOf,
+  type SettingsStore,
+} from './settings-store.ts';
+export * from './readers.ts';
+export { describePlayer, CLASS_NAMES, type PlayerDescription } from './player-description.ts';
+export { replaceTitles } from './titles.ts';
+export {
+  idleRealmRestart,
+  idleAutoSignIn,
+  idleStuckDetector,
+  idleSignInSwitch,
+  type RealmRestart,
+  type AutoSignIn,
+  type Prompt,
+  type StuckDetector,
+  type SignInSwitch,
+} from './seams.ts';
+export {
+  createPacketDispatcher,
+  type PacketDispatcher,
+  type PacketDispatcherOptions,
+  type DispatcherConnection,
+  type DispatcherStore,
+} from './dispatcher.ts';
+export { storeScreen, handshakeResumeFor, connectDispatcher } from './wiring.ts';

@@ -1,0 +1,88 @@
+import { ActionType as T, type ClientAction } from '../actions.ts';
+
+export interface RealmClockState {
+  /** Minute of the realm's day (0 to 1439) when it was received. */
+  readonly minute?: number;
+  readonly receivedAt?: number;
+  readonly night?: boolean;
+  readonly season?: string;
+  readonly effects?: readonly string[];
+  readonly event?: { readonly name: string; readonly effect: string };
+  readonly date?: string;
+}
+
+export interface RealmGoalState {
+  readonly progress?: number;
+  readonly target?: number;
+  /** Seconds since the epoch. */
+  readonly ends?: number;
+  readonly bonusUntil?: number;
+  readonly top?: readonly { readonly name: string; readonly kills: number }[];
+}
+
+export interface Weather {
+  readonly name: string;
+  readonly strength: number;
+  readonly spec?: unknown;
+}
+
+export interface SeasonState {
+  readonly weather: Weather;
+  readonly fx: unknown;
+}
+
+export const initialRealmClock: RealmClockState = Object.freeze({});
+export const initialRealmGoal: RealmGoalState = Object.freeze({});
+export const initialSeason: SeasonState = Object.freeze({
+  weather: Object.freeze({ name: 'none', strength: 0.6 }),
+  fx: null,
+});
+
+const isRecord = (value: unknown): value is Record<string, unknown> =>
+  typeof value === 'object' && value !== null && !Array.isArray(value);
+
+export function realmClockReducer(state: RealmClockState = initialRealmClock, action: ClientAction): RealmClockState {
+  switch (action.type) {
+    case T.UPDATE_REALM_CLOCK:
+      return isRecord(action.data) ? { ...state, ...action.data } : state;
+    case T.RESET_REALM_CLOCK:
+      return Object.keys(state).length === 0 ? state : initialRealmClock;
+    default:
+      return state;
+  }
+}
+
+export function realmGoalReducer(state: RealmGoalState = initialRealmGoal, action: ClientAction): RealmGoalState {
+  if (action.type === T.UPDATE_REALM_GOAL && isRecord(action.data)) return action.data as RealmGoalState;
+  return state;
+}
+
+function specText(spec: unknown): string | undefined {
+  try {
+    return JSON.stringify(spec);
+  } catch {
+    return undefined; // a spec that cannot be written out is never equal to another
+  }
+}
+
+export function sameWeather(a: Weather, b: Weather): boolean {
+  if (a.name !== b.name || a.strength !== b.strength) return false;
+  const left = specText(a.spec);
+  return left !== undefined && left === specText(b.spec);
+}
+
+export function seasonReducer(state: SeasonState = initialSeason, action: ClientAction): SeasonState {
+  switch (action.type) {
+    case T.SET_WEATHER: {
+      const weather = action.weather;
+      if (!isRecord(weather)) return state;
+      // The realm resends its weather with every clock line; the same weather must not restart
+      // the particles.
+      return sameWeather(state.weather, weather as unknown as Weather) ? state : { ...state, weather: weather as unknown as Weather };
+    }
+    case T.PLAY_FX:
+      return action.fx === undefined ? state : { ...state, fx: action.fx };
+    default:
+      return state;
+  }
+}

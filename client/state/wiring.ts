@@ -1,0 +1,49 @@
+// Small adapters between the store and the game link, for the composition module and tests.
+import type { ConnectionScreen, DialogOpener, HandshakeResume } from '../link/index.ts';
+import { clearCharacter } from './actions.ts';
+import type { PacketDispatcher } from './dispatcher.ts';
+import type { RealmRestart } from './seams.ts';
+import { setCurrent, type DialogKind } from './slices/dialog.ts';
+import type { ClientState } from './store.ts';
+
+interface StoreLike {
+  dispatch(action: { type: string }): unknown;
+  getState(): ClientState;
+}
+
+/** The store as the game connection, the update notifier and the scoreboard pager see it. */
+export function storeScreen(store: StoreLike): ConnectionScreen & DialogOpener {
+  return {
+    openDialog(kind, data) {
+      store.dispatch(setCurrent({ type: kind as DialogKind, data }));
+    },
+    currentDialog: () => store.getState().dialog.type ?? null,
+    clearCharacter() {
+      store.dispatch(clearCharacter());
+    },
+  };
+}
+
+/** The restart logic's part in the handshake answer, in the game connection's terms. */
+export function handshakeResumeFor(restart: RealmRestart): HandshakeResume {
+  return {
+    handshakeSeen: () => restart.handshake(),
+    resumePass: () => restart.resumeWith(),
+  };
+}
+
+interface ConnectionLike {
+  setSwitchHandler(handler: () => boolean): void;
+  setDisconnectHandler(handler: () => boolean): void;
+  connect(dataHandler: (text: string) => void): void;
+}
+
+/**
+ * Hands the dispatcher to the game connection as its data handler, with the account switch
+ * and the restart logic as the handlers asked when the socket fails or closes; then connects.
+ */
+export function connectDispatcher(connection: ConnectionLike, dispatcher: PacketDispatcher, restart: RealmRestart): void {
+  connection.setSwitchHandler(() => dispatcher.switchHandler());
+  connection.setDisconnectHandler(() => restart.closed());
+  connection.connect((text) => dispatcher.handle(text));
+}
