@@ -72,7 +72,7 @@ export interface DrivenApp {
 }
 
 // Our executable, started by WebKitWebDriver with the automation flag, in the given session.
-export async function driveApp(session: DesktopSession): Promise<DrivenApp> {
+export async function driveApp(session: DesktopSession, args: string[] = ['--automation']): Promise<DrivenApp> {
   const port = await freePort();
   const webDriver = spawn('WebKitWebDriver', [`--port=${port}`], { env: session.env, stdio: 'ignore' });
   const server = `http://127.0.0.1:${port}`;
@@ -83,17 +83,22 @@ export async function driveApp(session: DesktopSession): Promise<DrivenApp> {
   // No browser name: the driver starts whatever binary the options give, and selenium's
   // builder would otherwise insist on one of its own browsers.
   const capabilities = new Capabilities({
-    'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation'] },
+    'webkitgtk:browserOptions': { binary: appBinary, args },
   });
   const driver = WebDriver.createSession(new Executor(new HttpClient(server)), capabilities);
-  await driver.getSession();
+  try {
+    await driver.getSession();
+  } catch (error) {
+    await stopProcess(webDriver);
+    throw error;
+  }
   return {
     driver,
     async quit() {
       await driver.quit().catch(() => undefined);
       await stopProcess(webDriver);
       // The driver ends its browser; make sure nothing of ours outlives the test.
-      await run('pkill', ['-KILL', '-f', `^${appBinary} --automation`]).catch(() => undefined);
+      await run('pkill', ['-KILL', '-f', `^${appBinary}`], { env: session.env }).catch(() => undefined);
     },
   };
 }
