@@ -1,0 +1,76 @@
+// What the line forms produce and what they may read. The forms are pure: a line and this
+// context in, actions and effects out; `router.ts` carries the effects to the collaborators.
+
+/** An action of the store: a type and fields of its own. */
+export interface LineAction {
+  type: string;
+  [field: string]: unknown;
+}
+
+/** The parts of the store the line forms read. `ClientState` has this shape. */
+export interface LinesStateView {
+  readonly settings: {
+    readonly uiStyle?: string;
+    readonly mentionSound?: boolean;
+    readonly storyCards?: boolean;
+    readonly realm?: string;
+  };
+}
+
+export interface LineContext {
+  /** Milliseconds since the epoch. */
+  readonly now: number;
+  readonly state: LinesStateView;
+  /** The game web site's origin, the only one whose pages may be opened. */
+  readonly siteOrigin: string;
+  /** This client's version string with its feature words. */
+  readonly clientVersion: string;
+}
+
+/** Work that is not a store change: handed to a collaborator by the router. */
+export type LineEffect =
+  | { readonly kind: 'restart'; readonly line: string }
+  | { readonly kind: 'signIn'; readonly line: string }
+  | { readonly kind: 'openExternal'; readonly url: string }
+  | { readonly kind: 'staffFlag'; readonly staff: boolean }
+  | { readonly kind: 'alertsTicket'; readonly ticket: string }
+  | { readonly kind: 'away'; readonly event: 'supported' | 'signedOut' }
+  | { readonly kind: 'chime' }
+  | { readonly kind: 'flashTitle'; readonly from: string };
+
+/** A recognised line: what it changes, and whether it is shown in the story as well. */
+export interface Recognised {
+  readonly actions: readonly LineAction[];
+  readonly effects: readonly LineEffect[];
+  /** Only the realm clock sentences in the legacy style are also story lines. */
+  readonly alsoStory: boolean;
+}
+
+/** One line form, or a family of them: a recognised line, or null to let the next row try. */
+export type LineRow = (line: string, ctx: LineContext) => Recognised | null;
+
+const NOTHING: readonly never[] = Object.freeze([]);
+
+export function recognised(actions: readonly LineAction[] = NOTHING, effects: readonly LineEffect[] = NOTHING): Recognised {
+  return { actions, effects, alsoStory: false };
+}
+
+/** A recognised line that changes nothing (an "always" row whose line has no valid form). */
+export const SWALLOWED: Recognised = Object.freeze(recognised());
+
+export function uiStyleOf(state: LinesStateView): string {
+  const style = state.settings.uiStyle;
+  return typeof style === 'string' && style !== '' ? style : 'modern';
+}
+
+/** Whether the version string carries a feature word (words after the first, split at white space). */
+export function hasFeature(version: string, word: string): boolean {
+  const words = version.split(/\s+/);
+  for (let i = 1; i < words.length; i++) if (words[i] === word) return true;
+  return false;
+}
+
+/** Whether the version string itself (its first word) begins with the given text. */
+export function hasVersionPrefix(version: string, prefix: string): boolean {
+  return version.startsWith(prefix);
+}

@@ -1,0 +1,57 @@
+// A dispatcher with the store, a real packet reader and scoreboard pager, and fakes that log
+// what the game connection and the seams were asked to do. Shared by the dispatcher's tests.
+import { PacketReader, ScoreboardPager } from '../link/index.ts';
+import { createPacketDispatcher, type PacketDispatcherOptions } from './dispatcher.ts';
+import type { Prompt } from './seams.ts';
+import { createClientStore } from './store.ts';
+import { storeScreen } from './wiring.ts';
+
+/** The wire form of a server packet: its type line and argument lines. */
+export function pkt(type: number, ...args: (string | number)[]): string {
+  return [type, ...args].map((line) => `${line}\n`).join('');
+}
+
+export function harness(overrides: Partial<PacketDispatcherOptions> = {}) {
+  const calls: string[] = [];
+  const prompts: Prompt[] = [];
+  const store = createClientStore({ chatClock: { now: () => 0, format: () => 'now' } });
+  const dispatched: string[] = [];
+  const dispatch = store.dispatch;
+  const loggingStore = {
+    ...store,
+    dispatch: (action: { type: string }) => {
+      dispatched.push(action.type);
+      return dispatch(action as Parameters<typeof dispatch>[0]);
+    },
+  };
+  const connection = {
+    sendPing: () => calls.push('ping'),
+    sendPong: () => calls.push('pong'),
+    checkPingGap: (type: number) => calls.push(`gap ${type}`),
+    sendHandshakeAnswer: async () => {
+      calls.push('handshake');
+    },
+    reconnect: () => calls.push('reconnect'),
+    sendScoreboard: (at: number) => calls.push(`scoreboard ${at}`),
+  };
+  const reader = new PacketReader();
+  const dispatcher = createPacketDispatcher({
+    store: loggingStore,
+    connection,
+    reader,
+    scoreboard: new ScoreboardPager(connection, storeScreen(store)),
+    notifier: { sendActionIndicator: () => calls.push('attention') },
+    restart: {
+      shutdown: () => (calls.push('restart.shutdown'), false),
+      closed: () => false,
+      handshake: () => calls.push('restart.handshake'),
+      leftRealm: () => calls.push('restart.leftRealm'),
+      resumeWith: () => null,
+      forget: () => calls.push('restart.forget'),
+    },
+    autoSignIn: { offer: (p) => prompts.push(p), record: () => {} },
+    stuck: { reset: () => calls.push('stuck.reset'), check: () => calls.push('stuck.check') },
+    ...overrides,
+  });
+  return { store, dispatcher, calls, prompts, dispatched, reader, state: () => store.getState() };
+}
