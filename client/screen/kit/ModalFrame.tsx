@@ -1,0 +1,81 @@
+import {
+  Button,
+  Flex,
+  Modal,
+  ModalBody,
+  ModalCloseButton,
+  ModalContent,
+  ModalFooter,
+  ModalHeader,
+  ModalOverlay,
+  type ModalProps,
+} from '@chakra-ui/react';
+import type { ReactNode } from 'react';
+
+type KitModalOptions = Omit<ModalProps, 'isOpen' | 'onClose' | 'children' | 'closeOnEsc' | 'closeOnOverlayClick'>;
+
+export interface ModalFrameProps extends KitModalOptions {
+  isOpen: boolean;
+  onClose: () => void;
+  title?: ReactNode;
+  children?: ReactNode;
+  onSave?: () => void;
+  saveText?: string;
+  closeText?: string;
+  footer?: ReactNode;
+  /** When false the player cannot dismiss it: no close button, Escape and backdrop do nothing. */
+  allowClose?: boolean;
+  /** Extra props for the dialog box (test ids, classes). */
+  contentProps?: Record<string, unknown>;
+}
+
+/** The generic modal of the game's dialogs and of Settings. */
+export function ModalFrame({
+  isOpen,
+  onClose,
+  title,
+  children,
+  onSave,
+  saveText = 'Save',
+  closeText = 'Close',
+  footer,
+  allowClose = true,
+  contentProps,
+  ...modalOptions
+}: ModalFrameProps) {
+  return (
+    <Modal
+      isOpen={isOpen}
+      onClose={onClose}
+      closeOnEsc={allowClose}
+      closeOnOverlayClick={allowClose}
+      {...modalOptions}
+    >
+      <ModalOverlay bg="var(--p-overlay)" />
+      <ModalContent className="modal-frame" {...contentProps}>
+        {title !== undefined && title !== '' && <ModalHeader>{title}</ModalHeader>}
+        {allowClose && <ModalCloseButton aria-label={closeText} />}
+        <ModalBody>{children}</ModalBody>
+        {(footer || allowClose || onSave) && (
+          <ModalFooter flexDirection="column" alignItems="flex-end" gap={2}>
+            {footer}
+            {(allowClose || onSave) && (
+              <Flex wrap="wrap" gap={2} justify="flex-end">
+                {allowClose && (
+                  <Button variant="outline" onClick={onClose}>
+                    {closeText}
+                  </Button>
+                )}
+                {onSave && (
+                  <Button colorScheme="blue" onClick={onSave}>
+                    {saveText}
+                  </Button>
+                )}
+              </Flex>
+            )}
+          </ModalFooter>
+        )}
+      </ModalContent>
+    </Modal>
+  );
+}
