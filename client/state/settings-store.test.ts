@@ -78,7 +78,7 @@ describe('setting readers', () => {
     expect(appearanceOf(settings)).toBe(appearance);
   });
 
-  it.each([
+  it.each<[Record<string, unknown>, boolean]>([
     [{}, true],
     [{ weather: false }, false],
     [{ weather: 'false' }, true],
