@@ -1,0 +1,175 @@
+// What the host tests need beyond the shared support: a stand-in tray on the session bus, the
+// tray and its menu read and pressed over D-Bus as a panel would, the app's process found by its
+// bus name, and host commands called from the driven page.
+import { execFile, spawn, type ChildProcess } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { createInterface } from 'node:readline';
+import type { WebDriver } from 'selenium-webdriver';
+import type { DesktopSession } from '../support/desktop.ts';
+import { stopProcess } from '../support/desktop.ts';
+import { waitFor } from '../support/app.ts';
+
+const run = promisify(execFile);
+const root = fileURLToPath(new URL('../../..', import.meta.url));
+const watcherBinary = process.env.TALVANE_SNI_WATCHER ?? `${root}build/host/tests/sni-watcher`;
+
+export interface TrayItem {
+  busName: string;
+  path: string;
+}
+
+export interface TrayWatcher {
+  child: ChildProcess;
+  firstItem: Promise<TrayItem>;
+  stop(): Promise<void>;
+}
+
+/** A StatusNotifier watcher on the session's bus, standing in for a desktop panel. */
+export async function startTrayWatcher(session: DesktopSession): Promise<TrayWatcher> {
+  const child = spawn(watcherBinary, [], { env: session.env, stdio: ['ignore', 'pipe', 'inherit'] });
+  const lines = createInterface({ input: child.stdout! });
+  let readyResolve: () => void;
+  const ready = new Promise<void>((r) => (readyResolve = r));
+  let itemResolve: (item: TrayItem) => void;
+  const firstItem = new Promise<TrayItem>((r) => (itemResolve = r));
+  lines.on('line', (line) => {
+    if (line === 'ready') readyResolve();
+    const m = /^item (\S+) (\S+)$/.exec(line);
+    if (m) itemResolve({ busName: m[1], path: m[2] });
+  });
+  await ready;
+  return { child, firstItem, stop: () => stopProcess(child) };
+}
+
+async function gdbusCall(session: DesktopSession, dest: string, path: string, method: string, ...args: string[]) {
+  const { stdout } = await run(
+    'gdbus',
+    ['call', '--session', '--dest', dest, '--object-path', path, '--method', method, '--', ...args],
+    { env: session.env },
+  );
+  return stdout.trim();
+}
+
+export interface TrayProperties {
+  status: string;
+  iconName: string;
+  title: string;
+}
+
+function textProperty(text: string, name: string): string {
+  const m = new RegExp(`'${name}': <'((?:[^'\\\\]|\\\\.)*)'>`).exec(text);
+  if (!m) throw new Error(`no ${name} in ${text}`);
+  return m[1];
+}
+
+export async function trayProperties(session: DesktopSession, item: TrayItem): Promise<TrayProperties> {
+  const all = await gdbusCall(
+    session,
+    item.busName,
+    item.path,
+    'org.freedesktop.DBus.Properties.GetAll',
+    'org.kde.StatusNotifierItem',
+  );
+  return { status: textProperty(all, 'Status'), iconName: textProperty(all, 'IconName'), title: textProperty(all, 'Title') };
+}
+
+export interface MenuEntry {
+  id: number;
+  label: string;
+  enabled: boolean;
+  separator: boolean;
+}
+
+async function menuPath(session: DesktopSession, item: TrayItem): Promise<string> {
+  const menu = await gdbusCall(session, item.busName, item.path, 'org.freedesktop.DBus.Properties.Get', 'org.kde.StatusNotifierItem', 'Menu');
+  const m = /objectpath '([^']+)'/.exec(menu);
+  if (!m) throw new Error(`no menu in ${menu}`);
+  return m[1];
+}
+
+export async function trayMenu(session: DesktopSession, item: TrayItem): Promise<MenuEntry[]> {
+  const layout = await gdbusCall(session, item.busName, await menuPath(session, item), 'com.canonical.dbusmenu.GetLayout', '0', '-1', '@as []');
+  // The children of the root, each "<(ID, {props}, @av [])>".
+  const entries: MenuEntry[] = [];
+  for (const m of layout.matchAll(/<\((?:int32 )?(\d+), \{([^}]*)\}, (?:@av )?\[\]\)>/g)) {
+    const props = m[2];
+    const label = /'label': <'((?:[^'\\]|\\.)*)'>/.exec(props)?.[1] ?? '';
+    entries.push({
+      id: Number(m[1]),
+      label,
+      enabled: !/'enabled': <false>/.test(props),
+      separator: /'type': <'separator'>/.test(props),
+    });
+  }
+  return entries;
+}
+
+/** Presses a menu entry the way a panel does: a "clicked" event for its id. */
+export async function pressMenu(session: DesktopSession, item: TrayItem, label: string): Promise<void> {
+  const entry = (await trayMenu(session, item)).find((e) => e.label === label);
+  if (!entry) throw new Error(`no menu entry ${label}`);
+  await gdbusCall(session, item.busName, await menuPath(session, item), 'com.canonical.dbusmenu.Event', String(entry.id), 'clicked', '<int32 0>', 'uint32 0');
+}
+
+/** The process that owns a bus name in this session (the app owns its single-instance name). */
+export async function busNamePid(session: DesktopSession, name: string): Promise<number> {
+  const out = await gdbusCall(session, 'org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus.GetConnectionUnixProcessID', name);
+  const m = /uint32 (\d+)/.exec(out);
+  if (!m) throw new Error(`no pid in ${out}`);
+  return Number(m[1]);
+}
+
+export const SINGLE_INSTANCE_NAME = 'com.talvane5.desktop.SingleInstance';
+
+/** The app's process id once it has claimed its name on the session bus. */
+export function appPid(session: DesktopSession): Promise<number> {
+  return waitFor(
+    () => busNamePid(session, SINGLE_INSTANCE_NAME).catch(() => 0),
+    (pid) => pid > 0,
+  );
+}
+
+export function processGone(pid: number): boolean {
+  try {
+    // A zombie has ended too; its parent (the driver) may not have reaped it yet.
+    return readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]?.startsWith('Z') ?? true;
+  } catch {
+    return true;
+  }
+}
+
+/** Resolves with the time (Date.now) at which the process was first seen gone. */
+export async function whenGone(pid: number, timeoutMs = 15_000): Promise<number> {
+  const until = Date.now() + timeoutMs;
+  while (!processGone(pid)) {
+    if (Date.now() > until) throw new Error(`process ${pid} still running`);
+    await new Promise((r) => setTimeout(r, 10));
+  }
+  return Date.now();
+}
+
+export interface CommandResult {
+  ok: boolean;
+  value?: unknown;
+  error?: string;
+}
+
+/** Calls a host command from the page, as the client's bridge does. */
+export function callHost(driver: WebDriver, cmd: string, args: Record<string, unknown> = {}): Promise<CommandResult> {
+  return driver.executeAsyncScript<CommandResult>(
+    `const done = arguments[arguments.length - 1];
+     window.webkit.messageHandlers.talvane.postMessage({ cmd: arguments[0], args: arguments[1] })
+       .then((value) => done({ ok: true, value }), (e) => done({ ok: false, error: String(e && e.message !== undefined ? e.message : e) }));`,
+    cmd,
+    args,
+  );
+}
+
+export async function pageReady(driver: WebDriver): Promise<void> {
+  await waitFor(
+    () => driver.executeScript<boolean>('return document.readyState === "complete" && !!window.talvaneDesktop'),
+    (ready) => ready,
+  );
+}
