@@ -1,0 +1,194 @@
+// The realm's card, card-table and forge lines, read into records. Pure: the story log decides
+// what they do.
+import type { Chip, ChipTone } from './card-record.ts';
+
+export type CardLine =
+  | { kind: 'begin'; cardKind: string; emblem: string; title: string }
+  | { kind: 'end'; chips: Chip[]; level?: number; percent?: number; share: boolean }
+  | {
+      kind: 'one';
+      cardKind: string;
+      emblem: string;
+      title: string;
+      sub: string;
+      chips: Chip[];
+      extra: string;
+      share: boolean;
+    }
+  | { kind: 'table'; table: TableState }
+  | { kind: 'tableEnd' }
+  | { kind: 'forge'; pieces: ForgePiece[] };
+
+export interface PlayingCard {
+  readonly rank: number;
+  readonly suit: 's' | 'h' | 'd' | 'c' | '?';
+}
+
+export type TablePhase = 'wager' | 'play' | 'done';
+
+/** The card table as the line gives it; the story log adds the table's `talk`. */
+export interface TableState {
+  readonly you: PlayingCard[];
+  readonly him: PlayingCard[];
+  readonly yourTotal: number;
+  readonly hisTotal?: number;
+  readonly wager: number;
+  readonly purse: number;
+  readonly phase: TablePhase;
+  readonly result: string;
+  readonly back: number;
+  readonly staff: boolean;
+}
+
+export interface ForgePiece {
+  readonly piece: string;
+  readonly now: number;
+  readonly after: number;
+}
+
+const TONE_OF: Readonly<Record<string, ChipTone>> = { g: 'good', b: 'bad' };
+
+/** Chips separated by "~": a tone letter and the text; pieces shorter than two characters are dropped. */
+export function parseChips(field: string | undefined): Chip[] {
+  if (!field) return [];
+  const chips: Chip[] = [];
+  for (const piece of field.split('~')) {
+    if (piece.length < 2) continue;
+    chips.push({ tone: TONE_OF[piece[0]] ?? 'info', text: piece.slice(1) });
+  }
+  return chips;
+}
+
+const NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)$/;
+
+function numberOrNull(field: string | undefined): number | null {
+  if (field === undefined) return null;
+  const text = field.trim();
+  if (text === '' || text.length > 40 || !NUMBER.test(text)) return null;
+  const value = Number(text);
+  return Number.isFinite(value) ? value : null;
+}
+
+const numberOr = (field: string | undefined, fallback: number) => numberOrNull(field) ?? fallback;
+
+const CARD_FACE = /^(\d{1,2})([shdc])$/;
+
+export function parsePlayingCards(field: string): PlayingCard[] {
+  const cards: PlayingCard[] = [];
+  for (const piece of field.split('.')) {
+    if (piece === '?') {
+      cards.push({ rank: 0, suit: '?' });
+      continue;
+    }
+    const m = CARD_FACE.exec(piece);
+    if (!m) continue;
+    const rank = Number(m[1]);
+    if (rank >= 1 && rank <= 13) cards.push({ rank, suit: m[2] as PlayingCard['suit'] });
+  }
+  return cards;
+}
+
+const RANK_NAMES = ['?', 'A', '2', '3', '4', '5', '6', '7', '8', '9', '10', 'J', 'Q', 'K'];
+
+export function rankName(rank: number): string {
+  return RANK_NAMES[rank] ?? '?';
+}
+
+export type ResultTone = 'good' | 'bad' | 'neutral';
+
+const TABLE_RESULTS: Readonly<Record<string, { text: string; tone: ResultTone }>> = {
+  blackjack: { text: 'Blackjack!', tone: 'good' },
+  win: { text: 'You win the hand', tone: 'good' },
+  'dealer-bust': { text: 'The gambler busts: you win', tone: 'good' },
+  push: { text: 'A push: stake returned', tone: 'neutral' },
+  bust: { text: 'Bust: over twenty-one', tone: 'bad' },
+  'dealer-blackjack': { text: 'The gambler has blackjack', tone: 'bad' },
+  lose: { text: "The gambler's hand wins", tone: 'bad' },
+};
+
+/** The text and tone of a table result code, or null for a code without one. */
+export function tableResult(result: string): { text: string; tone: ResultTone } | null {
+  return Object.prototype.hasOwnProperty.call(TABLE_RESULTS, result) ? TABLE_RESULTS[result] : null;
+}
+
+function parseTable(f: string[]): TableState {
+  const phase = f[7] === 'wager' || f[7] === 'done' ? f[7] : 'play';
+  const his = f[4] === '?' || f[4] === '' ? null : numberOrNull(f[4]);
+  return {
+    you: parsePlayingCards(f[1]),
+    him: parsePlayingCards(f[2]),
+    yourTotal: numberOr(f[3], 0),
+    ...(his === null ? {} : { hisTotal: his }),
+    wager: numberOr(f[5], 0),
+    purse: numberOr(f[6], 0),
+    phase,
+    result: f[8],
+    back: numberOr(f[9], 0),
+    staff: f[10] === '1',
+  };
+}
+
+function parseForge(pieces: string[]): ForgePiece[] {
+  const out: ForgePiece[] = [];
+  for (const piece of pieces) {
+    const parts = piece.split('~');
+    if (parts.length !== 3 || parts[0] === '') continue;
+    out.push({ piece: parts[0], now: numberOr(parts[1], 0), after: numberOr(parts[2], 0) });
+  }
+  return out;
+}
+
+/** The card-family line, or null when the line is none (including one with too few fields). */
+export function parseCardLine(line: string): CardLine | null {
+  if (!line.startsWith('TALVANE_')) return null;
+  const text = line.trimEnd();
+  const bar = text.indexOf('|');
+  const head = bar < 0 ? text : text.slice(0, bar);
+  switch (head) {
+    case 'TALVANE_CARD': {
+      const f = text.split('|');
+      if (f.length < 4) return null;
+      return { kind: 'begin', cardKind: f[1], emblem: f[2], title: f.slice(3).join('|') };
+    }
+    case 'TALVANE_CARD_END': {
+      const f = text.split('|');
+      if (f.length < 2) return null;
+      const [level, percent] = (f[2] ?? '').split('~');
+      const levelNumber = numberOrNull(level);
+      const percentNumber = numberOrNull(percent);
+      return {
+        kind: 'end',
+        chips: parseChips(f[1]),
+        ...(levelNumber === null ? {} : { level: levelNumber }),
+        ...(percentNumber === null ? {} : { percent: percentNumber }),
+        share: f[3] === 'share',
+      };
+    }
+    case 'TALVANE_CARD_ONE': {
+      const f = text.split('|');
+      if (f.length < 7) return null;
+      const share = f.length >= 8 && f[f.length - 1] === 'share';
+      if (share) f.pop();
+      return {
+        kind: 'one',
+        cardKind: f[1],
+        emblem: f[2],
+        title: f[3],
+        sub: f[4],
+        chips: parseChips(f[5]),
+        extra: f.slice(6).join('|'),
+        share,
+      };
+    }
+    case 'TALVANE_BJ_END':
+      return bar < 0 ? { kind: 'tableEnd' } : null;
+    case 'TALVANE_BJ': {
+      const f = text.split('|');
+      return f.length < 10 ? null : { kind: 'table', table: parseTable(f) };
+    }
+    case 'TALVANE_FORGE':
+      return { kind: 'forge', pieces: parseForge(text.split('|').slice(1)) };
+    default:
+      return null;
+  }
+}
