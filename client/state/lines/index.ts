@@ -1,0 +1,32 @@
+// The extension-line router: the realm's feature lines become store actions and effects; every
+// other line goes on to the story log.
+export {
+  routeLine,
+  createLineRouter,
+  type Route,
+  type LineRouter,
+  type LineRouterDeps,
+  type RestartLines,
+  type SignInLines,
+  type AwayLines,
+  type AlertsTicket,
+  type StaffFlag,
+  type MentionEffects,
+  type StoryEntries,
+} from './router.ts';
+export type { LineAction, LineContext, LineEffect, LinesStateView, Recognised } from './types.ts';
+export { parseRestartLine, parseSignInLine, isAccountName, type RestartEvent, type SignInEvent } from './session.ts';
+export { acceptedPage } from './account.ts';
+export { REALM_NAMES } from './character.ts';
+export { parseEncounter, type Encounter } from './encounters.ts';
+export { parseWeather, parseFx, WEATHER_NONE, DEFAULT_STRENGTH, type WeatherState, type FxRecord, type FxKind } from './weather.ts';
+export {
+  normaliseSpec,
+  DEFAULT_SPEC,
+  WEATHER_PRESETS,
+  type ParticleSpec,
+  type ParticleShape,
+  type ParticleDir,
+} from './particles.ts';
+export { createChime, createTitleFlash, createMentionEffects, TITLE_FLASH_MS, type TitleFlash } from './mention.ts';
+export { createSwitchRecorder, createStaffFlag, STAFF_FLAG_KEY, type SwitchRecorder } from './without-key-store.ts';

@@ -1,0 +1,191 @@
+// The extension-line router. `routeLine` is pure: it tries the line forms in their fixed order
+// (the first that applies wins) and says what the line is. `createLineRouter` carries that out:
+// actions to the store, effects to the collaborators, card lines and story lines to the story log.
+import { parseCardLine, type CardLine } from '../story/index.ts';
+import { mfaSetupRow, openPageRow, passkeyRow } from './account.ts';
+import { clientRow, isleRow, realmRow } from './character.ts';
+import { mentionRow, reactRow } from './chat.ts';
+import { deedRow, listsRow } from './deeds.ts';
+import { encounterRow } from './encounters.ts';
+import { ravensRow } from './ravens.ts';
+import { clockRow, goalRow } from './realm-clock.ts';
+import { awayRow, pushTokenRow, realmsRow, restartRow, signInRow } from './session.ts';
+import { signRow } from './signs.ts';
+import { riddleRow, smokeRow } from './games.ts';
+import type { LineAction, LineContext, LineEffect, LineRow, LinesStateView, Recognised } from './types.ts';
+import { fxRow, weatherRow } from './weather.ts';
+
+/** The rows before the card lines: they take their prefixes whatever follows. */
+const BEFORE_CARDS: readonly LineRow[] = [restartRow, signInRow];
+
+/** The rows after the card lines, in order; rows that share no prefix are grouped in one file. */
+const AFTER_CARDS: readonly LineRow[] = [
+  openPageRow,
+  passkeyRow,
+  mfaSetupRow,
+  isleRow,
+  clientRow,
+  realmsRow,
+  realmRow,
+  pushTokenRow,
+  reactRow,
+  listsRow,
+  deedRow,
+  signRow,
+  ravensRow,
+  mentionRow,
+  awayRow,
+  riddleRow,
+  smokeRow,
+  encounterRow,
+  weatherRow,
+  fxRow,
+  goalRow,
+];
+
+export type Route =
+  | { readonly kind: 'extension'; readonly result: Recognised }
+  | { readonly kind: 'card'; readonly card: CardLine }
+  | { readonly kind: 'story' };
+
+const STORY: Route = Object.freeze({ kind: 'story' });
+
+/** What one line is: an extension line with its changes, a card-family line, or a story line. */
+export function routeLine(line: string, ctx: LineContext): Route {
+  // Nearly every line is plain story: only three beginnings can be anything else.
+  if (line.startsWith('TALVANE_')) {
+    for (const row of BEFORE_CARDS) {
+      const result = row(line, ctx);
+      if (result) return { kind: 'extension', result };
+    }
+    const card = parseCardLine(line);
+    if (card) return { kind: 'card', card };
+    for (const row of AFTER_CARDS) {
+      const result = row(line, ctx);
+      if (result) return { kind: 'extension', result };
+    }
+    return STORY;
+  }
+  // Row 12 alone ignores letter case, prefix included.
+  if (line.length >= 14 && (line.charCodeAt(0) | 32) === 116 /* t */) {
+    const result = reactRow(line, ctx);
+    if (result) return { kind: 'extension', result };
+    return STORY;
+  }
+  const clock = clockRow(line, ctx);
+  return clock ? { kind: 'extension', result: clock } : STORY;
+}
+
+/** The realm-restart logic, told every "TALVANE_RESUME…" and "TALVANE_RESTARTING…" line. */
+export interface RestartLines {
+  line(text: string): void;
+}
+
+/** The sign-in key store, told every "TALVANE_SIGNIN…" line with the realm of this game. */
+export interface SignInLines {
+  line(text: string, realm: string): boolean;
+}
+
+/** The away state: the realm supports being away, or signed the character out while away. */
+export interface AwayLines {
+  supported(): void;
+  signedOut(): void;
+}
+
+/** The alerts subscription's ticket for this game. */
+export interface AlertsTicket {
+  keep(ticket: string): void;
+}
+
+/** The staff flag kept on this device. */
+export interface StaffFlag {
+  set(staff: boolean): void;
+}
+
+/** The effects of a mention, at the edge where audio and the document live. */
+export interface MentionEffects {
+  chime(): void;
+  /** Flashes the document title while the page is hidden; nothing while it is shown. */
+  flashTitle(from: string): void;
+}
+
+/** The story log as the router needs it. */
+export interface StoryEntries {
+  storyLine(line: string): void;
+  takeCardLine(card: CardLine): void;
+}
+
+export interface LineRouterDeps {
+  dispatch(action: LineAction): void;
+  getState(): LinesStateView;
+  story: StoryEntries;
+  siteOrigin: string;
+  clientVersion: string;
+  /** Milliseconds since the epoch. */
+  now?: () => number;
+  /** The realm this game plays on, for the sign-in lines; the settings' realm when not given. */
+  realm?: () => string | null;
+  restart?: RestartLines;
+  signIn?: SignInLines;
+  away?: AwayLines;
+  alerts?: AlertsTicket;
+  staffFlag?: StaffFlag;
+  openExternal?: (url: string) => void;
+  mention?: MentionEffects;
+}
+
+export interface LineRouter {
+  /** One line of a `WRITE_LINE_PACKET` or `DIALOG_PACKET`. */
+  line(text: string): void;
+}
+
+export function createLineRouter(deps: LineRouterDeps): LineRouter {
+  const now = deps.now ?? Date.now;
+  const realm = () => deps.realm?.() ?? deps.getState().settings.realm ?? 'main';
+
+  function effect(e: LineEffect): void {
+    switch (e.kind) {
+      case 'restart':
+        return deps.restart?.line(e.line);
+      case 'signIn':
+        deps.signIn?.line(e.line, realm());
+        return;
+      case 'openExternal':
+        return deps.openExternal?.(e.url);
+      case 'staffFlag':
+        return deps.staffFlag?.set(e.staff);
+      case 'alertsTicket':
+        return deps.alerts?.keep(e.ticket);
+      case 'away':
+        return e.event === 'supported' ? deps.away?.supported() : deps.away?.signedOut();
+      case 'chime':
+        return deps.mention?.chime();
+      case 'flashTitle':
+        return deps.mention?.flashTitle(e.from);
+    }
+  }
+
+  return {
+    line(text) {
+      const route = routeLine(text, {
+        now: now(),
+        state: deps.getState(),
+        siteOrigin: deps.siteOrigin,
+        clientVersion: deps.clientVersion,
+      });
+      if (route.kind === 'story') return deps.story.storyLine(text);
+      if (route.kind === 'card') return deps.story.takeCardLine(route.card);
+      const { actions, effects, alsoStory } = route.result;
+      for (const action of actions) deps.dispatch(action);
+      for (const e of effects) {
+        // A collaborator that fails must not take the line's other changes, or the next line, with it.
+        try {
+          effect(e);
+        } catch (error) {
+          console.error(`Error handling line effect ${e.kind}:`, error);
+        }
+      }
+      if (alsoStory) deps.story.storyLine(text);
+    },
+  };
+}

@@ -1,0 +1,265 @@
+// The story log: where every story line that is no extension line ends up, and where the card
+// lines of the realm are assembled into story cards. The card being filled, the last finished
+// card, the share offer and the card ids live here for the page's life; the store holds only
+// the entries and the `storyCard` slice.
+import { cardEntry, cardEntryHead, CARD_ENTRY_PREFIX, readCardEntry, type Chip, type StoryCard } from './card-record.ts';
+import { parseCardLine, type CardLine, type ForgePiece, type TableState } from './card-lines.ts';
+import { isKillLine, isTableChatter } from './kill-lines.ts';
+
+export interface StoryAction {
+  type: string;
+  [field: string]: unknown;
+}
+
+/** The parts of the store the story log reads. `ClientState` has this shape. */
+export interface StoryStateView {
+  readonly settings: { readonly uiStyle?: string; readonly storyCards?: boolean };
+  readonly messages: readonly string[];
+  readonly storyCard: { readonly openId?: unknown; readonly bj?: unknown; readonly forge?: unknown };
+}
+
+export interface StoryLogDeps {
+  dispatch(action: StoryAction): void;
+  getState(): StoryStateView;
+  /** Asks the desktop for the player's attention (when the window does not have the focus). */
+  attention?(): void;
+}
+
+export interface StoryLog {
+  /** A story line no extension claimed: into the open card, or into the story. */
+  storyLine(line: string): void;
+  /** Whether the line was a card, card-table or forge line; if so it has been dealt with. */
+  cardLine(line: string): boolean;
+  /** A card-family line already read by `parseCardLine`. */
+  takeCardLine(card: CardLine): void;
+  /** The player shared the card (its share button, which also sends "/share"). */
+  share(id: number): void;
+}
+
+export interface TableWithTalk extends TableState {
+  readonly talk: string;
+}
+
+export type ForgePhase = 'offer' | 'working' | 'done';
+
+export interface ForgeOffer {
+  readonly pieces: readonly ForgePiece[];
+  readonly phase: ForgePhase;
+  readonly chips: readonly Chip[];
+}
+
+/** Story cards are drawn only in the modern style, and only while the player keeps them on. */
+export function storyCardsOn(settings: StoryStateView['settings']): boolean {
+  const style = settings.uiStyle;
+  return (style === undefined || style === '' || style === 'modern') && settings.storyCards !== false;
+}
+
+const isRecord = (value: unknown): value is Record<string, unknown> =>
+  typeof value === 'object' && value !== null && !Array.isArray(value);
+
+/**
+ * A realm line that begins like a card entry would be taken for one of ours (and could be
+ * replaced by a card update); without its first control character it shows as the text it is.
+ */
+export function storyEntryOf(line: string): string {
+  return line.startsWith(CARD_ENTRY_PREFIX) ? line.slice(1) : line;
+}
+
+export function createStoryLog(deps: StoryLogDeps): StoryLog {
+  const { dispatch, getState } = deps;
+
+  let open: StoryCard | null = null;
+  let lastFinished: StoryCard | null = null;
+  let skipNext = false;
+  let nextId = 1;
+  let shareHolder: StoryCard | null = null;
+
+  function entryIndex(id: number): number {
+    const story = getState().messages;
+    const head = cardEntryHead(id);
+    // Cards are written near the end of the story; look there first.
+    for (let i = story.length - 1; i >= 0; i--) if (story[i].startsWith(head)) return i;
+    return -1;
+  }
+
+  const inStory = (id: number) => entryIndex(id) >= 0;
+
+  function write(card: StoryCard): void {
+    const entry = cardEntry(card);
+    if (inStory(card.id)) dispatch({ type: 'UPDATE_STORY_CARD', id: card.id, message: entry });
+    else dispatch({ type: 'ADD_MESSAGE', message: entry });
+  }
+
+  /** Keeps the page's copies of a card in step with a change made to it. */
+  function replaceCopies(card: StoryCard): void {
+    if (open?.id === card.id) open = card;
+    if (lastFinished?.id === card.id) lastFinished = card;
+    if (shareHolder?.id === card.id) shareHolder = card;
+  }
+
+  /** Only the newest card keeps its share offer. */
+  function offerShare(card: StoryCard): void {
+    const holder = shareHolder;
+    if (holder && holder.id !== card.id && !holder.shared) {
+      const at = entryIndex(holder.id);
+      const stored = at >= 0 ? readCardEntry(getState().messages[at]) : null;
+      if (stored && stored.share && !stored.shared) {
+        const withdrawn = { ...stored, share: false };
+        dispatch({ type: 'UPDATE_STORY_CARD', id: withdrawn.id, message: cardEntry(withdrawn) });
+        replaceCopies(withdrawn);
+      }
+    }
+    shareHolder = card;
+  }
+
+  function newCard(kind: string, emblem: string, title: string): StoryCard {
+    return { id: nextId++, kind, emblem, title, sub: '', lines: [], chips: [], extra: '', done: false };
+  }
+
+  function begin(kind: string, emblem: string, title: string): void {
+    if (kind === 'victory') {
+      dispatch({ type: 'TAKE_BACK_KILL_LINES' });
+      for (const card of [open, lastFinished]) {
+        if (!card || card.kind !== 'fight') continue;
+        const lines = card.lines.filter((line) => !isKillLine(line));
+        if (lines.length === card.lines.length) continue;
+        const cleaned = { ...card, lines };
+        replaceCopies(cleaned);
+        if (inStory(cleaned.id)) write(cleaned);
+      }
+    }
+    open = newCard(kind, emblem, title);
+    dispatch({ type: 'STORY_CARD_OPEN', id: open.id });
+    dispatch({ type: 'ADD_MESSAGE', message: cardEntry(open) });
+  }
+
+  function end(line: Extract<CardLine, { kind: 'end' }>): void {
+    const forge = getState().storyCard.forge;
+    if (isRecord(forge) && forge.phase !== 'done') {
+      dispatch({ type: 'STORY_FORGE', forge: { ...forge, phase: 'done', chips: line.chips } });
+    }
+    const card = open;
+    open = null;
+    dispatch({ type: 'STORY_CARD_OPEN' });
+    if (!card) return;
+    const present = inStory(card.id);
+    const finished: StoryCard = {
+      ...card,
+      // A fight whose entry has scrolled away would come back as a wall of blows: keep its result only.
+      lines: card.kind === 'fight' && !present ? [] : card.lines,
+      chips: line.chips,
+      ...(line.level === undefined ? {} : { level: line.level }),
+      ...(line.percent === undefined ? {} : { percent: line.percent }),
+      done: true,
+      ...(line.share ? { share: true } : {}),
+    };
+    if (finished.share) offerShare(finished);
+    if (present || finished.chips.length > 0 || finished.lines.length > 0) write(finished);
+    lastFinished = finished;
+  }
+
+  function oneLine(line: Extract<CardLine, { kind: 'one' }>): void {
+    const card: StoryCard = {
+      id: nextId++,
+      kind: line.cardKind,
+      emblem: line.emblem,
+      title: line.title,
+      sub: line.sub,
+      lines: [],
+      chips: line.chips,
+      extra: line.extra,
+      done: true,
+      ...(line.share ? { share: true } : {}),
+    };
+    if (card.share) offerShare(card);
+    skipNext = true;
+    if (card.kind === 'death') dispatch({ type: 'STORY_CARD_DEATH', card });
+    else dispatch({ type: 'ADD_MESSAGE', message: cardEntry(card) });
+  }
+
+  function talkOf(table: unknown): string {
+    return isRecord(table) && typeof table.talk === 'string' ? table.talk : '';
+  }
+
+  function takeCardLine(line: CardLine): void {
+    const state = getState();
+    if (!storyCardsOn(state.settings)) {
+      // Nothing of a card shows in a style that draws none; its lines are simply dropped.
+      if (line.kind === 'begin' || line.kind === 'end' || line.kind === 'one') {
+        open = null;
+        skipNext = false;
+        if (state.storyCard.openId !== undefined) dispatch({ type: 'STORY_CARD_OPEN' });
+      } else {
+        if (state.storyCard.bj !== undefined) dispatch({ type: 'STORY_BJ' });
+        if (state.storyCard.forge !== undefined) dispatch({ type: 'STORY_FORGE' });
+      }
+      return;
+    }
+    switch (line.kind) {
+      case 'begin':
+        return begin(line.cardKind, line.emblem, line.title);
+      case 'end':
+        return end(line);
+      case 'one':
+        return oneLine(line);
+      case 'table': {
+        const bj: TableWithTalk = { ...line.table, talk: talkOf(state.storyCard.bj) };
+        return dispatch({ type: 'STORY_BJ', bj });
+      }
+      case 'tableEnd':
+        return dispatch({ type: 'STORY_BJ' });
+      case 'forge': {
+        const forge: ForgeOffer = { pieces: line.pieces, phase: 'offer', chips: [] };
+        return dispatch({ type: 'STORY_FORGE', forge });
+      }
+    }
+  }
+
+  /** Whether the cards took the line (into a card, the table's talk, or away as a skipped line). */
+  function capture(line: string, state: StoryStateView): boolean {
+    const table = state.storyCard.bj;
+    if (isRecord(table)) {
+      if (!isTableChatter(line)) dispatch({ type: 'STORY_BJ', bj: { ...table, talk: line.trim() } });
+      return true;
+    }
+    if (skipNext) {
+      skipNext = false;
+      return true;
+    }
+    if (!open) return false;
+    if (!inStory(open.id)) {
+      // The entry left the story (cleared, or pushed out by newer lines): the card starts afresh.
+      open = { ...open, id: nextId++, lines: [], chips: [], done: false };
+      dispatch({ type: 'STORY_CARD_OPEN', id: open.id });
+    }
+    if (line.trim() === '' && open.lines.length === 0) return true;
+    open = { ...open, lines: [...open.lines, line.trimEnd()] };
+    write(open);
+    return true;
+  }
+
+  return {
+    storyLine(line) {
+      deps.attention?.();
+      const state = getState();
+      if (storyCardsOn(state.settings) && capture(line, state)) return;
+      dispatch({ type: 'ADD_MESSAGE', message: storyEntryOf(line) });
+    },
+    cardLine(line) {
+      const card = parseCardLine(line);
+      if (!card) return false;
+      takeCardLine(card);
+      return true;
+    },
+    takeCardLine,
+    share(id) {
+      const at = entryIndex(id);
+      const stored = at >= 0 ? readCardEntry(getState().messages[at]) : null;
+      const known = stored ?? [shareHolder, lastFinished, open].find((card) => card?.id === id) ?? null;
+      if (!known) return;
+      const shared = { ...known, shared: true };
+      replaceCopies(shared);
+      if (stored) dispatch({ type: 'UPDATE_STORY_CARD', id, message: cardEntry(shared) });
+    },
+  };
+}
