@@ -2,16 +2,144 @@
 // collaborators. Nothing else in the client creates them.
 import 'virtual:icon-font.css';
 import { createRoot } from 'react-dom/client';
-import { installHostBridge } from './link/index.ts';
-import { StartPage } from './StartPage.tsx';
+import { Provider } from 'react-redux';
+import {
+  GameConnection,
+  Protocol,
+  ScoreboardPager,
+  UpdateNotifier,
+  installHostBridge,
+  routeAnswers,
+  sendAnswer,
+  site,
+} from './link/index.ts';
+import {
+  createClientStore,
+  createPacketDispatcher,
+  createSettingsStore,
+  currentPageUrl,
+  handshakeResumeFor,
+  idleAutoSignIn,
+  idleRealmRestart,
+  loadSettings,
+  storeScreen,
+  connectDispatcher,
+  type Settings,
+} from './state/index.ts';
+import { createLineRouter, createMentionEffects, createStaffFlag } from './state/lines/index.ts';
+import { createStoryLog } from './state/story/index.ts';
+import { applyPalette } from './screen/kit/index.ts';
+import {
+  PlayScreen,
+  defaultServices,
+  isTestSite,
+  lockPortraitWhenInstalled,
+  markDevServer,
+  settleViewport,
+  takeOverExternalLinks,
+  watchTrayStatus,
+  type ScreenServices,
+} from './screen/index.ts';
 import { reportFirstPaint } from './first-paint.ts';
 
 // The bridge comes first: it creates the game socket and answers the host's leaving request
 // even if anything after it fails.
-installHostBridge();
+const bridge = installHostBridge();
+
+// The first frame is already in the default palette; the player's own follows before paint.
+applyPalette('dark');
+
+const settingsStore = createSettingsStore(bridge.store);
+const store = createClientStore({ settings: loadSettings(settingsStore, currentPageUrl()) });
+
+if (typeof bridge.keepPlaying?.status === 'function') {
+  watchTrayStatus(store, (name) => bridge.keepPlaying.status(name));
+}
+
+const localStorageOrNull = (): Storage | null => {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
+  }
+};
+
+const screen = storeScreen(store);
+const restart = idleRealmRestart;
+const autoSignIn = idleAutoSignIn();
+const connection = new GameConnection({
+  socket: bridge.socket,
+  store: bridge.store,
+  screen,
+  resume: handshakeResumeFor(restart),
+});
+routeAnswers(connection, (answer) => autoSignIn.record(answer));
+const pager = new ScoreboardPager(connection, screen);
+const notifier = new UpdateNotifier(bridge, screen);
+
+const storyLog = createStoryLog({
+  dispatch: (action) => store.dispatch(action),
+  getState: () => store.getState(),
+  attention: () => notifier.sendActionIndicator(),
+});
+const router = createLineRouter({
+  dispatch: (action) => store.dispatch(action),
+  getState: () => store.getState(),
+  story: storyLog,
+  siteOrigin: site.origin,
+  clientVersion: Protocol.clientVersion,
+  realm: () => connection.realm,
+  staffFlag: createStaffFlag(localStorageOrNull, () => connection.applyStaffRealmRule()),
+  openExternal: (url) => bridge.openExternal(url),
+  mention: createMentionEffects(),
+});
+const dispatcher = createPacketDispatcher({
+  store,
+  connection,
+  scoreboard: pager,
+  notifier,
+  routeLine: (line) => router.line(line),
+  restart,
+  autoSignIn,
+});
+
+const reload = () => window.location.reload();
+
+const services: ScreenServices = {
+  ...defaultServices,
+  sendAnswer,
+  sendCancel: () => connection.sendCancel(),
+  scoreboard: pager,
+  openExternal: (url) => bridge.openExternal(url),
+  reload,
+  updates: bridge,
+  siteOrigin: site.origin,
+  isStaff: () => localStorageOrNull()?.getItem('talvane.realms') === 'staff',
+  switchRealm: (realm) => {
+    const settings = (settingsStore.get('settings') ?? {}) as Settings;
+    settingsStore.set('settings', { ...settings, realm });
+    reload();
+  },
+  continueAs: () => reload(),
+};
+
+// The sign-in plan of the key store comes first where there is one; this build has none yet.
+function startGame(): void {
+  connectDispatcher(connection, dispatcher, restart);
+  notifier.connect();
+}
+
+takeOverExternalLinks(document, (url) => bridge.openExternal(url));
+settleViewport(window);
+lockPortraitWhenInstalled(window);
+if (isTestSite(window.location.hostname, site.realmHosts.test) && site.kind === 'production') markDevServer(document);
 
 const root = document.getElementById('root');
 if (root) {
-  createRoot(root).render(<StartPage />);
+  createRoot(root).render(
+    <Provider store={store}>
+      <PlayScreen services={services} onFirstShow={startGame} />
+    </Provider>,
+  );
   reportFirstPaint();
 }

@@ -25,6 +25,8 @@ export interface ModalFrameProps extends KitModalOptions {
   footer?: ReactNode;
   /** When false the player cannot dismiss it: no close button, Escape and backdrop do nothing. */
   allowClose?: boolean;
+  /** A click on the backdrop closes it (only where closing is allowed at all). */
+  closeOnOverlayClick?: boolean;
   /** Extra props for the dialog box (test ids, classes). */
   contentProps?: Record<string, unknown>;
 }
@@ -40,6 +42,7 @@ export function ModalFrame({
   closeText = 'Close',
   footer,
   allowClose = true,
+  closeOnOverlayClick = true,
   contentProps,
   ...modalOptions
 }: ModalFrameProps) {
@@ -48,7 +51,7 @@ export function ModalFrame({
       isOpen={isOpen}
       onClose={onClose}
       closeOnEsc={allowClose}
-      closeOnOverlayClick={allowClose}
+      closeOnOverlayClick={allowClose && closeOnOverlayClick}
       {...modalOptions}
     >
       <ModalOverlay bg="var(--p-overlay)" />

@@ -46,3 +46,4 @@ export {
   type ActionPad,
   type AnswererDeps,
 } from './action-pad.ts';
+export { planMove, takePlannedMove, PLANNED_MOVE_MAX_AGE_MS, type PlannedMove } from './planned-move.ts';

@@ -1,0 +1,85 @@
+import { ChakraProvider } from '@chakra-ui/react';
+import { useEffect, useLayoutEffect, useRef, type ReactNode } from 'react';
+import { useSelector } from 'react-redux';
+import { isUiStyle, type ClientState } from '../state/index.ts';
+import { DARK_SCHEME_QUERY, applyPalette, effectiveAppearance, legacyTheme, modernTheme } from './kit/index.ts';
+import { DialogHost } from './dialogs/DialogHost.tsx';
+import { OpenPageDialog } from './dialogs/OpenPageDialog.tsx';
+import { JavaDialogHost } from './java/JavaDialogHost.tsx';
+import { JavaScreen } from './java/JavaScreen.tsx';
+import { useMediaQuery } from './layout-mode.ts';
+import { LegacyScreen } from './legacy/LegacyScreen.tsx';
+import { ModernScreen } from './modern/ModernScreen.tsx';
+import { ScreenServicesProvider, type ScreenServices } from './services.tsx';
+import './screen.css';
+
+const selectUiStyle = (s: ClientState) => s.settings.uiStyle;
+const selectAppearance = (s: ClientState) => s.settings.appearance;
+const selectSeason = (s: ClientState) => s.realmClock.season;
+
+/** Keeps the document's palette on the effective appearance, changed before the next paint. */
+function useAppliedAppearance(uiStyle: unknown) {
+  const appearance = useSelector(selectAppearance);
+  const season = useSelector(selectSeason);
+  const prefersDark = useMediaQuery(DARK_SCHEME_QUERY);
+  const canAsk = typeof window !== 'undefined' && typeof window.matchMedia === 'function';
+  const palette = effectiveAppearance({ uiStyle, appearance, prefersDark: canAsk ? prefersDark : null, season });
+  useLayoutEffect(() => {
+    applyPalette(palette);
+  }, [palette]);
+}
+
+export interface PlayScreenProps {
+  services: ScreenServices;
+  /** Starts the game on first show: sign-in plan, game connection, update notices. */
+  onFirstShow?: () => void;
+  /** Overlays every style mounts (passkey request, account chooser, encounters), from their features. */
+  overlays?: ReactNode;
+}
+
+/** The root of the play screen: the style's theme, screen and dialogs. */
+export function PlayScreen({ services, onFirstShow, overlays }: PlayScreenProps) {
+  const uiStyle = useSelector(selectUiStyle);
+  const style = typeof uiStyle === 'string' && uiStyle !== '' ? uiStyle : 'modern';
+  const known = isUiStyle(style) ? style : 'modern';
+  useAppliedAppearance(uiStyle);
+
+  const started = useRef(false);
+  useEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    onFirstShow?.();
+  }, [onFirstShow]);
+
+  const legacyLook = known === 'legacy' || known === 'java';
+  let screen: ReactNode;
+  let dialogs: ReactNode;
+  switch (known) {
+    case 'java':
+      screen = <JavaScreen />;
+      dialogs = <JavaDialogHost />;
+      break;
+    case 'legacy':
+      screen = <LegacyScreen />;
+      dialogs = <DialogHost legacy />;
+      break;
+    default:
+      // The terminal and original screens come with their own work; until then they show the
+      // modern screen in their wrapper.
+      screen = <ModernScreen />;
+      dialogs = <DialogHost />;
+  }
+
+  return (
+    <ChakraProvider theme={legacyLook ? legacyTheme : modernTheme} resetCSS>
+      <ScreenServicesProvider services={services}>
+        <div className={`ui-${style}`}>
+          {screen}
+          {dialogs}
+          <OpenPageDialog />
+          {overlays}
+        </div>
+      </ScreenServicesProvider>
+    </ChakraProvider>
+  );
+}

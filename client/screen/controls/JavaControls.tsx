@@ -1,0 +1,51 @@
+import { memo } from 'react';
+import { COMPASS_POINTS, type ActionPad } from '../kit/index.ts';
+
+const LONG_LABEL = 14;
+
+/** The java grid's eight grey buttons over their numbered pictures. */
+export const JavaButtons = memo(function JavaButtons({ buttons, answer }: Pick<ActionPad, 'buttons' | 'answer'>) {
+  return (
+    <div className="tj-buttons">
+      {buttons.map((raw, index) => {
+        const label = raw.trim();
+        const empty = label === '';
+        return (
+          <div className="tj-bcell" key={index}>
+            <button
+              type="button"
+              className={`tj-btn${label.length > LONG_LABEL ? ' tj-btn-long' : ''}`}
+              disabled={empty}
+              title={empty ? undefined : `${label} (key ${index + 1})`}
+              onClick={() => answer(index)}
+            >
+              {empty ? '\u00a0' : label}
+            </button>
+            <div className="tj-blabel">
+              <img src={`./tclient/label.${index + 1}.gif`} alt={`${index + 1}`} height={14} width={22} />
+            </div>
+          </div>
+        );
+      })}
+    </div>
+  );
+});
+
+export const JavaCompass = memo(function JavaCompass({ compass, answer }: Pick<ActionPad, 'compass' | 'answer'>) {
+  return (
+    <div className="tj-compass" role="group" aria-label="Compass">
+      {COMPASS_POINTS.map((point, position) => (
+        <button
+          key={point.index}
+          type="button"
+          className="tj-cbtn"
+          disabled={!compass}
+          aria-label={point.name}
+          onClick={() => answer(8 + position)}
+        >
+          {point.short}
+        </button>
+      ))}
+    </div>
+  );
+});

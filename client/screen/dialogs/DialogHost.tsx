@@ -1,0 +1,63 @@
+import { useSelector } from 'react-redux';
+import { useServices } from '../services.tsx';
+import { ConnectionFailedDialog, ErrorDialog, FarewellDialog, UpdateAvailableDialog, UpdateRequiredDialog } from './ConnectionDialogs.tsx';
+import { CoordinatesDialog, PlayerDialog, QuestionDialog } from './QuestionDialogs.tsx';
+import { ConnectionDetailsSheet, ExamineTable, PlayerInfoSheet, ScoreboardDialog } from './Sheets.tsx';
+import { getCurrent, getMfaSetupUri, questionText, type DialogRecord } from './store-readers.ts';
+
+/** A key per opened dialog: a new question starts with empty fields. */
+export function dialogKey(dialog: DialogRecord): string {
+  let data: string;
+  try {
+    data = JSON.stringify(dialog.data) ?? '';
+  } catch {
+    data = String(dialog.data);
+  }
+  return `${dialog.type}:${data}`;
+}
+
+/** Draws the game dialog of the moment in the kit's modal look. */
+export function DialogHost({ legacy = false }: { legacy?: boolean }) {
+  const dialog = useSelector(getCurrent);
+  const setupUri = useSelector(getMfaSetupUri);
+  const { questionClaimers } = useServices();
+  if (!dialog) return null;
+  const key = dialogKey(dialog);
+  switch (dialog.type) {
+    case 'string': {
+      const question = questionText(dialog.data);
+      for (const claim of questionClaimers) {
+        const drawn = claim(question);
+        if (drawn !== null && drawn !== undefined) return <>{drawn}</>;
+      }
+      return <QuestionDialog key={key} kind="string" question={dialog.data} />;
+    }
+    case 'password':
+      return <QuestionDialog key={key} kind="password" question={dialog.data} setupUri={setupUri} />;
+    case 'player':
+      return <PlayerDialog key={key} question={dialog.data} />;
+    case 'coordinates':
+      return <CoordinatesDialog key={key} question={dialog.data} />;
+    case 'examine':
+      // The other styles show the character sheet here once it exists; until then the table.
+      return <ExamineTable key={key} data={dialog.data} />;
+    case 'scoreboard':
+      return <ScoreboardDialog key={key} data={dialog.data} legacy={legacy} />;
+    case 'playerInfo':
+      return <PlayerInfoSheet key={key} data={dialog.data} />;
+    case 'connectionDetails':
+      return <ConnectionDetailsSheet key={key} data={dialog.data} />;
+    case 'connectionFailed':
+      return <ConnectionFailedDialog />;
+    case 'connectionClosed':
+      return <FarewellDialog />;
+    case 'error':
+      return <ErrorDialog key={key} message={dialog.data} />;
+    case 'updateRequired':
+      return <UpdateRequiredDialog />;
+    case 'updateAvailable':
+      return <UpdateAvailableDialog />;
+    default:
+      return null;
+  }
+}

@@ -1,0 +1,241 @@
+import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useSelector } from 'react-redux';
+import { DialogHost, dialogKey } from '../dialogs/DialogHost.tsx';
+import {
+  NO_ENTRY,
+  getCurrent,
+  getEncounter,
+  getMfaSetupUri,
+  getRiddle,
+  getSmoke,
+  listLines,
+  questionText,
+  scoreboardData,
+} from '../dialogs/store-readers.ts';
+import { useDialogActions, usePlayerNames } from '../dialogs/use-dialog.ts';
+import { WindowFrame } from './WindowFrame.tsx';
+
+function onEnter(action: () => void) {
+  return (event: KeyboardEvent) => {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    action();
+  };
+}
+
+function useFocus<T extends HTMLElement>() {
+  const ref = useRef<T>(null);
+  useEffect(() => {
+    ref.current?.focus();
+  }, []);
+  return ref;
+}
+
+function QuestionWindow({ kind, question }: { kind: 'string' | 'password'; question: unknown }) {
+  const { answerAndClose, cancelAndClose } = useDialogActions();
+  const [value, setValue] = useState('');
+  const field = useFocus<HTMLInputElement>();
+  const send = () => answerAndClose(value);
+  return (
+    <WindowFrame title="" onClose={cancelAndClose}>
+      <div className="tj-question">{questionText(question)}</div>
+      <input
+        ref={field}
+        className="tj-field"
+        size={16}
+        type={kind === 'password' ? 'password' : 'text'}
+        value={value}
+        onChange={(e) => setValue(e.target.value)}
+        onKeyDown={onEnter(send)}
+        autoComplete="off"
+      />
+      <div className="tj-window-buttons">
+        <button type="button" className="tj-wbtn" onClick={send}>
+          OK
+        </button>
+        <button type="button" className="tj-wbtn" onClick={cancelAndClose}>
+          Cancel
+        </button>
+      </div>
+    </WindowFrame>
+  );
+}
+
+function CoordinatesWindow({ question }: { question: unknown }) {
+  const { answerAndClose, cancelAndClose, services } = useDialogActions();
+  const [plan] = useState(() => services.takePlannedMove());
+  const [x, setX] = useState('');
+  const [y, setY] = useState('');
+  const field = useRef<HTMLInputElement>(null);
+  const answered = useRef(false);
+  useEffect(() => {
+    if (plan && !answered.current) {
+      answered.current = true;
+      answerAndClose(String(plan.x), String(plan.y));
+    } else {
+      field.current?.focus();
+    }
+  }, [plan, answerAndClose]);
+  if (plan) return null;
+  const send = () => answerAndClose(x, y);
+  return (
+    <WindowFrame title="" onClose={cancelAndClose}>
+      <div className="tj-question">{questionText(question)}</div>
+      <label className="tj-coord">
+        X Coordinate:
+        <input ref={field} className="tj-field" size={15} value={x} onChange={(e) => setX(e.target.value)} onKeyDown={onEnter(send)} />
+      </label>
+      <label className="tj-coord">
+        Y Coordinate:
+        <input className="tj-field" size={15} value={y} onChange={(e) => setY(e.target.value)} onKeyDown={onEnter(send)} />
+      </label>
+      <div className="tj-window-buttons">
+        <button type="button" className="tj-wbtn" onClick={send}>
+          OK
+        </button>
+        <button type="button" className="tj-wbtn" onClick={cancelAndClose}>
+          Cancel
+        </button>
+      </div>
+    </WindowFrame>
+  );
+}
+
+function PlayerWindow({ question }: { question: unknown }) {
+  const { answerAndClose, cancelAndClose } = useDialogActions();
+  const names = usePlayerNames();
+  const [chosen, setChosen] = useState<string | null>(null);
+  const selected = chosen !== null && names.includes(chosen) ? chosen : (names[0] ?? '');
+  const list = useFocus<HTMLSelectElement>();
+  return (
+    <WindowFrame title="" onClose={cancelAndClose}>
+      <div className="tj-question">{questionText(question)}</div>
+      <select ref={list} className="tj-select" size={Math.min(8, Math.max(4, names.length))} value={selected} onChange={(e) => setChosen(e.target.value)}>
+        {names.map((name) => (
+          <option key={name} value={name}>
+            {name}
+          </option>
+        ))}
+      </select>
+      <div className="tj-window-buttons">
+        <button type="button" className="tj-wbtn" onClick={() => answerAndClose(selected)}>
+          OK
+        </button>
+        <button type="button" className="tj-wbtn" onClick={cancelAndClose}>
+          Cancel
+        </button>
+      </div>
+    </WindowFrame>
+  );
+}
+
+function OkButton({ onClick }: { onClick: () => void }) {
+  const ok = useFocus<HTMLButtonElement>();
+  return (
+    <button ref={ok} type="button" className="tj-wbtn" onClick={onClick}>
+      OK
+    </button>
+  );
+}
+
+function ErrorWindow({ message }: { message: unknown }) {
+  const { close } = useDialogActions();
+  return (
+    <WindowFrame title="Error" onClose={close}>
+      {listLines(message).map((line, i) => (
+        <div key={i} className="tj-centred">
+          {line}
+        </div>
+      ))}
+      <div className="tj-window-buttons">
+        <OkButton onClick={close} />
+      </div>
+    </WindowFrame>
+  );
+}
+
+function ExamineWindow({ data }: { data: unknown }) {
+  const { close } = useDialogActions();
+  const lines = listLines(data);
+  const title = (lines[0] ?? '').trim();
+  return (
+    <WindowFrame title={title} onClose={close} width={440}>
+      <div className="tj-area tj-examine" tabIndex={0}>
+        {lines.map((line, i) => (
+          <div key={i} className="tj-area-line">
+            {line.replace(/\s+$/, '') || '\u00a0'}
+          </div>
+        ))}
+      </div>
+      <div className="tj-window-buttons">
+        <OkButton onClick={close} />
+      </div>
+    </WindowFrame>
+  );
+}
+
+function ScoreboardWindow({ data }: { data: unknown }) {
+  const { close, services } = useDialogActions();
+  const { records, start } = scoreboardData(data);
+  const atEnd = records.some((r) => r.includes(NO_ENTRY));
+  const shown = records.filter((r) => !r.includes(NO_ENTRY));
+  const done = () => {
+    services.scoreboard.clear();
+    close();
+  };
+  return (
+    <WindowFrame title="Scoreboard" onClose={done} width={720}>
+      <div className="tj-area tj-scoreboard" tabIndex={0}>
+        {shown.map((record, i) => (
+          <div key={i} className="tj-area-line">
+            {record || '\u00a0'}
+          </div>
+        ))}
+      </div>
+      <div className="tj-window-buttons">
+        <button type="button" className="tj-wbtn" disabled={atEnd} onClick={() => services.scoreboard.next()}>
+          Next
+        </button>
+        <button type="button" className="tj-wbtn" disabled={start === 0} onClick={() => services.scoreboard.prev()}>
+          Prev
+        </button>
+        <button type="button" className="tj-wbtn" onClick={done}>
+          OK
+        </button>
+      </div>
+    </WindowFrame>
+  );
+}
+
+/** The java style's dialogs as applet windows; every other kind in the modal look. */
+export function JavaDialogHost() {
+  const dialog = useSelector(getCurrent);
+  const setupUri = useSelector(getMfaSetupUri);
+  const riddle = useSelector(getRiddle);
+  const smoke = useSelector(getSmoke);
+  const encounter = useSelector(getEncounter);
+  if (!dialog) return <DialogHost />;
+  const key = dialogKey(dialog);
+  switch (dialog.type) {
+    case 'string':
+      // A running riddle, contest or typed encounter answers its question in its own way.
+      if (riddle || smoke || encounter) break;
+      return <QuestionWindow key={key} kind="string" question={dialog.data} />;
+    case 'password':
+      if (setupUri) break;
+      return <QuestionWindow key={key} kind="password" question={dialog.data} />;
+    case 'coordinates':
+      return <CoordinatesWindow key={key} question={dialog.data} />;
+    case 'player':
+      return <PlayerWindow key={key} question={dialog.data} />;
+    case 'error':
+      return <ErrorWindow key={key} message={dialog.data} />;
+    case 'examine':
+      return <ExamineWindow key={key} data={dialog.data} />;
+    case 'scoreboard':
+      return <ScoreboardWindow key={key} data={dialog.data} />;
+    default:
+      break;
+  }
+  return <DialogHost />;
+}

@@ -1,0 +1,26 @@
+import { useActionPad } from '../kit/index.ts';
+import { useAnswerKeys } from '../controls/answer-keys.ts';
+import { JavaButtons, JavaCompass } from '../controls/JavaControls.tsx';
+import { JavaStoryPane } from '../story/StoryPanes.tsx';
+
+/** The grid in the look of an old desktop applet. */
+export function JavaScreen() {
+  const pad = useActionPad();
+  useAnswerKeys(pad);
+  return (
+    <div className="tj">
+      <div className="tj-status" aria-label="Status" />
+      <div className="tj-story-cell">
+        <JavaStoryPane />
+      </div>
+      <div className="tj-buttons-cell">
+        <JavaButtons buttons={pad.buttons} answer={pad.answer} />
+      </div>
+      <div className="tj-chat tj-text" aria-label="Chat" />
+      <div className="tj-right">
+        <div className="tj-players tj-text" aria-label="Players" />
+        <JavaCompass compass={pad.compass} answer={pad.answer} />
+      </div>
+    </div>
+  );
+}

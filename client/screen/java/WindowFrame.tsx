@@ -1,0 +1,65 @@
+import { useLayoutEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from 'react';
+
+export interface WindowFrameProps {
+  title: string;
+  onClose: () => void;
+  children: ReactNode;
+  width?: number;
+}
+
+/** Where a window of this size first appears: centred across, a third of the way down. */
+export function initialPlacement(viewW: number, viewH: number, w: number, h: number) {
+  return { x: Math.max(8, (viewW - w) / 2), y: Math.max(8, (viewH - h) / 3) };
+}
+
+/** An applet-style window: grey, raised, with a blue title bar that drags it. */
+export function WindowFrame({ title, onClose, children, width }: WindowFrameProps) {
+  const box = useRef<HTMLDivElement>(null);
+  const [place, setPlace] = useState<{ x: number; y: number } | null>(null);
+
+  // Measured off screen first, then placed before the first visible paint.
+  useLayoutEffect(() => {
+    const el = box.current;
+    if (!el || place) return;
+    const rect = el.getBoundingClientRect();
+    setPlace(initialPlacement(window.innerWidth, window.innerHeight, rect.width, rect.height));
+  }, [place]);
+
+  const startDrag = (event: ReactMouseEvent) => {
+    if (event.button !== 0 || !place) return;
+    if ((event.target as Element).closest('button')) return;
+    event.preventDefault();
+    const from = { x: event.clientX - place.x, y: event.clientY - place.y };
+    const move = (e: MouseEvent) => setPlace({ x: Math.max(0, e.clientX - from.x), y: Math.max(0, e.clientY - from.y) });
+    const stop = () => {
+      window.removeEventListener('mousemove', move);
+      window.removeEventListener('mouseup', stop);
+    };
+    window.addEventListener('mousemove', move);
+    window.addEventListener('mouseup', stop);
+  };
+
+  return (
+    <div className="tj-window-layer">
+      <div
+        ref={box}
+        className="tj-window"
+        role="dialog"
+        aria-label={title || 'Dialog'}
+        style={{
+          width: width ? `${width}px` : undefined,
+          left: place ? `${place.x}px` : '-10000px',
+          top: place ? `${place.y}px` : '-10000px',
+        }}
+      >
+        <div className="tj-titlebar" onMouseDown={startDrag}>
+          <span className="tj-title">{title}</span>
+          <button type="button" className="tj-close" aria-label="Close" onClick={onClose}>
+            ×
+          </button>
+        </div>
+        <div className="tj-window-body">{children}</div>
+      </div>
+    </div>
+  );
+}

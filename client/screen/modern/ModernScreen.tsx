@@ -1,0 +1,246 @@
+import { useMemo, useState, type ReactNode } from 'react';
+import { useSelector } from 'react-redux';
+import type { ClientState } from '../../state/index.ts';
+import { Panel, useActionPad, type ActionPad } from '../kit/index.ts';
+import { useLayoutMode, type LayoutMode } from '../layout-mode.ts';
+import { useAnswerKeys } from '../controls/answer-keys.ts';
+import { ModernButtons, ModernCompass } from '../controls/ModernControls.tsx';
+import { ModernStoryPane } from '../story/StoryPanes.tsx';
+
+export type PhoneTab = 'adventure' | 'chat' | 'hero' | 'players';
+
+const PHONE_TABS: readonly { tab: PhoneTab; label: string; icon: string }[] = [
+  { tab: 'adventure', label: 'Adventure', icon: 'ra-wooden-sign' },
+  { tab: 'chat', label: 'Chat', icon: 'ra-speech-bubbles' },
+  { tab: 'hero', label: 'Hero', icon: 'ra-player' },
+  { tab: 'players', label: 'Players', icon: 'ra-castle-emblem' },
+];
+
+const selectLocation = (s: ClientState) => s.character.location;
+const selectPlayers = (s: ClientState) => s.players;
+const selectMentions = (s: ClientState) => s.chat.mentionsUnread;
+
+function useStoryTitle(): string {
+  const location = useSelector(selectLocation);
+  return typeof location === 'string' && location.trim() !== '' ? location.trim() : 'The Realm';
+}
+
+function usePlayerCount(): number {
+  const players = useSelector(selectPlayers);
+  return useMemo(() => new Set(players.map((p) => p.name)).size, [players]);
+}
+
+/** The five corner buttons' place: ravens, deeds, weather, version changes, settings. */
+export function CornerIcons({ children }: { children?: ReactNode }) {
+  return (
+    <div className="modern-corner" role="toolbar" aria-label="Corner">
+      {children}
+    </div>
+  );
+}
+
+function HeroPanel({ compact = false }: { compact?: boolean }) {
+  return <Panel title="Hero" icon="ra-player" className={compact ? 'modern-hero modern-hero-compact' : 'modern-hero'} />;
+}
+
+function TreasurePanel() {
+  return <Panel title="Treasure" icon="ra-ammo-bag" className="modern-treasure" />;
+}
+
+function ChatPanel({ fill = false }: { fill?: boolean }) {
+  return <Panel title="Chat" icon="ra-speech-bubbles" className={fill ? 'modern-chat modern-fill' : 'modern-chat'} />;
+}
+
+function PlayersPanel({ fill = false }: { fill?: boolean }) {
+  const count = usePlayerCount();
+  return (
+    <Panel title={`In the Realm (${count})`} icon="ra-castle-emblem" className={fill ? 'modern-players modern-fill' : 'modern-players'} />
+  );
+}
+
+function MovePanel({ pad }: { pad: ActionPad }) {
+  return (
+    <Panel title="Move" icon="ra-footprint" className="modern-move">
+      <ModernCompass compass={pad.compass} answer={pad.answer} />
+    </Panel>
+  );
+}
+
+interface StoryPanelProps {
+  floating: boolean;
+  movementShown: boolean;
+  onToggleMovement: () => void;
+  compass: boolean;
+}
+
+function StoryPanel({ floating, movementShown, onToggleMovement, compass }: StoryPanelProps) {
+  const title = useStoryTitle();
+  return (
+    <Panel title={title} icon="ra-scroll-unfurled" className="modern-story">
+      <ModernStoryPane roomForButtons={floating} />
+      {floating && (
+        <button
+          type="button"
+          className={`modern-float modern-float-move${compass ? ' modern-float-on' : ''}`}
+          aria-label="Show movement"
+          aria-pressed={movementShown}
+          onClick={onToggleMovement}
+        >
+          {movementShown ? '✕' : <i className="ra ra-compass" aria-hidden="true" />}
+        </button>
+      )}
+    </Panel>
+  );
+}
+
+function PhoneTabBar({ tab, onTab, mentions }: { tab: PhoneTab; onTab: (tab: PhoneTab) => void; mentions: number }) {
+  return (
+    <nav className="modern-tabbar" aria-label="Screens">
+      {PHONE_TABS.map((t) => (
+        <button
+          key={t.tab}
+          type="button"
+          className={`modern-tab${tab === t.tab ? ' modern-tab-active' : ''}`}
+          aria-current={tab === t.tab ? 'page' : undefined}
+          onClick={() => onTab(t.tab)}
+        >
+          <i className={`ra ${t.icon}`} aria-hidden="true" />
+          <span className="modern-tab-label">
+            {t.label}
+            {t.tab === 'chat' && tab !== 'chat' && mentions > 0 && (
+              <span className="modern-badge" aria-label={`${mentions} unread mentions`}>
+                {mentions}
+              </span>
+            )}
+          </span>
+        </button>
+      ))}
+    </nav>
+  );
+}
+
+/** The modern screen: panels on the palette, in four layouts by window size. */
+export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
+  const measured = useLayoutMode();
+  const mode = forcedMode ?? measured;
+  const [tab, setTab] = useState<PhoneTab>('adventure');
+  const [movementShown, setMovementShown] = useState(false);
+  const mentions = useSelector(selectMentions);
+  const pad = useActionPad();
+  const toggleMovement = () => setMovementShown((shown) => !shown);
+  const buttonsOnScreen = mode !== 'phone' || tab === 'adventure';
+  useAnswerKeys(pad, buttonsOnScreen);
+
+  const buttons = <ModernButtons buttons={pad.buttons} answer={pad.answer} />;
+
+  if (mode === 'wide') {
+    return (
+      <div className="modern-game modern-wide">
+        <div className="modern-col modern-col-left">
+          <HeroPanel />
+          <TreasurePanel />
+        </div>
+        <div className="modern-col modern-col-middle">
+          <StoryPanel floating={false} movementShown={false} onToggleMovement={toggleMovement} compass={pad.compass} />
+          {buttons}
+          <ChatPanel />
+        </div>
+        <div className="modern-col modern-col-right">
+          <PlayersPanel />
+          <MovePanel pad={pad} />
+          <CornerIcons />
+        </div>
+      </div>
+    );
+  }
+
+  if (mode === 'narrow') {
+    return (
+      <div className="modern-game modern-narrow">
+        <div className="modern-col modern-col-left">
+          <HeroPanel />
+          <TreasurePanel />
+          <PlayersPanel />
+          <CornerIcons />
+        </div>
+        <div className="modern-col modern-col-main">
+          <StoryPanel floating movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} />
+          {movementShown && <MovePanel pad={pad} />}
+          {buttons}
+          <ChatPanel />
+        </div>
+      </div>
+    );
+  }
+
+  const tabContent = (landscape: boolean) => {
+    switch (tab) {
+      case 'chat':
+        return <ChatPanel fill />;
+      case 'hero':
+        return (
+          <>
+            <HeroPanel />
+            <TreasurePanel />
+          </>
+        );
+      case 'players':
+        return <PlayersPanel fill />;
+      default:
+        return landscape ? (
+          <StoryPanel floating={false} movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} />
+        ) : (
+          <>
+            <div className="modern-hero-row">
+              <HeroPanel compact />
+              <CornerIcons />
+            </div>
+            <StoryPanel floating movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} />
+            {movementShown && <ModernCompass compass={pad.compass} answer={pad.answer} />}
+            {buttons}
+          </>
+        );
+    }
+  };
+
+  if (mode === 'phoneLandscape') {
+    return (
+      <div className="modern-game modern-phone modern-landscape">
+        <div className="modern-col modern-col-main">{tabContent(true)}</div>
+        <div className="modern-col modern-col-side">
+          <div className="modern-hero-row">
+            <HeroPanel compact />
+            <CornerIcons />
+          </div>
+          {movementShown && <ModernCompass compass={pad.compass} answer={pad.answer} />}
+          {buttons}
+          <div className="modern-round-row">
+            <button
+              type="button"
+              className={`modern-round${pad.compass ? ' modern-float-on' : ''}`}
+              aria-label="Show movement"
+              aria-pressed={movementShown}
+              onClick={toggleMovement}
+            >
+              {movementShown ? (
+                '✕ Move'
+              ) : (
+                <>
+                  <i className="ra ra-compass" aria-hidden="true" /> Move
+                </>
+              )}
+            </button>
+          </div>
+          <PhoneTabBar tab={tab} onTab={setTab} mentions={mentions} />
+        </div>
+      </div>
+    );
+  }
+
+  return (
+    <div className="modern-game modern-phone">
+      <div className="modern-col modern-col-main">{tabContent(false)}</div>
+      <PhoneTabBar tab={tab} onTab={setTab} mentions={mentions} />
+    </div>
+  );
+}

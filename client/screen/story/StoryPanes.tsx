@@ -1,0 +1,87 @@
+import { memo, useEffect, useRef } from 'react';
+import { CARD_ENTRY_PREFIX, type ClientState } from '../../state/index.ts';
+import { NewMessagesButton, useStickToBottom } from '../kit/index.ts';
+import { cardLines, flattenStory, readCardEntry } from '../story-lines.ts';
+import { useEntryKeys, useFrameSelector } from './frame-selector.ts';
+
+const selectMessages = (s: ClientState) => s.messages;
+
+const StoryLine = memo(function StoryLine({ text }: { text: string }) {
+  if (text.startsWith(CARD_ENTRY_PREFIX)) {
+    const card = readCardEntry(text);
+    if (!card) return null;
+    return (
+      <div className="story-card-plain">
+        {cardLines(card).map((line, i) => (
+          <div key={i} className={i === 0 ? 'story-card-title' : 'story-line'}>
+            {line}
+          </div>
+        ))}
+      </div>
+    );
+  }
+  return <div className="story-line">{text}</div>;
+});
+
+/** The modern story: every entry as stored, following the newest line. */
+export function ModernStoryPane({ roomForButtons = false }: { roomForButtons?: boolean }) {
+  const messages = useFrameSelector(selectMessages);
+  const keys = useEntryKeys(messages);
+  const list = useRef<HTMLDivElement>(null);
+  const { away, goToEnd } = useStickToBottom(list);
+  return (
+    <div className={`story-pane${roomForButtons ? ' story-pane-room' : ''}`} ref={list} role="log" aria-live="off" aria-label="Story">
+      {messages.map((entry, i) => (
+        <StoryLine key={keys[i]} text={entry} />
+      ))}
+      <NewMessagesButton visible={away} onClick={goToEnd} />
+    </div>
+  );
+}
+
+const LegacyLine = memo(function LegacyLine({ text }: { text: string }) {
+  return <p>{text}</p>;
+});
+
+/** The legacy story box: the flattened lines, always scrolled to the end when they change. */
+export function LegacyStoryPane() {
+  const messages = useFrameSelector(selectMessages);
+  const lines = flattenStory(messages);
+  const keys = useEntryKeys(lines);
+  const list = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const el = list.current;
+    if (el) el.scrollTop = el.scrollHeight;
+  }, [lines]);
+  return (
+    <div className="explore">
+      <div className="explore-messages" id="exploreMessages" ref={list} role="log" aria-label="Story">
+        {lines.map((line, i) => (
+          <LegacyLine key={keys[i]} text={line} />
+        ))}
+      </div>
+    </div>
+  );
+}
+
+const JavaLine = memo(function JavaLine({ text }: { text: string }) {
+  const shown = text.replaceAll('**', '');
+  return <div className="tj-line">{shown === '' ? '\u00a0' : shown}</div>;
+});
+
+/** The java story area: flattened lines without the realm's bold marks. */
+export function JavaStoryPane() {
+  const messages = useFrameSelector(selectMessages);
+  const lines = flattenStory(messages);
+  const keys = useEntryKeys(lines);
+  const list = useRef<HTMLDivElement>(null);
+  const { away, goToEnd } = useStickToBottom(list);
+  return (
+    <div className="tj-story tj-text" ref={list} role="log" aria-label="Story">
+      {lines.map((line, i) => (
+        <JavaLine key={keys[i]} text={line} />
+      ))}
+      <NewMessagesButton visible={away} onClick={goToEnd} light />
+    </div>
+  );
+}
