@@ -100,7 +100,7 @@ describe('encounters', () => {
 });
 
 describe('weather, effects and the clock', () => {
-  const weatherOf = (line: string) => (actionsOf(line)[0] as { weather: unknown }).weather;
+  const weatherOf = (line: string) => actionsOf(line)[0].weather;
 
   it.each([
     ['TALVANE_WEATHER:snow:5', { name: 'snow', strength: 1, spec: WEATHER_PRESETS.snow }],
@@ -160,7 +160,7 @@ describe('weather, effects and the clock', () => {
     expect(spec).toMatchObject({ shape: 'dot', colours: ['#ffffff'], speed: [30, 60], lightning: 3, tint: '#0b1220' });
   });
 
-  const fxOf = (line: string) => actionsOf(line).map((a) => (a as { fx: unknown }).fx);
+  const fxOf = (line: string) => actionsOf(line).map((a) => a.fx);
 
   it.each([
     ['TALVANE_FX:lightning', { kind: 'lightning', colour: '#f2f6ff', amount: 1, spec: null, at: NOW }],

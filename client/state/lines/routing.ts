@@ -1,0 +1,26 @@
+// The router and the story log made together for one page, as the dispatcher's `routeLine`.
+import { createStoryLog, type StoryLog, type StoryStateView } from '../story/index.ts';
+import { createLineRouter, type LineRouter, type LineRouterDeps } from './router.ts';
+import type { LineAction, LinesStateView } from './types.ts';
+
+export interface StoryRoutingOptions extends Omit<LineRouterDeps, 'dispatch' | 'getState' | 'story'> {
+  store: { dispatch(action: LineAction): unknown; getState(): LinesStateView & StoryStateView };
+  /** The action indicator: every story line asks for the player's attention. */
+  notifier?: { sendActionIndicator(): void };
+}
+
+export interface StoryRouting {
+  readonly router: LineRouter;
+  readonly storyLog: StoryLog;
+  /** For the packet dispatcher: every line of a story or dialog line packet. */
+  readonly routeLine: (line: string) => void;
+}
+
+export function createStoryRouting(options: StoryRoutingOptions): StoryRouting {
+  const { store, notifier, ...rest } = options;
+  const dispatch = (action: LineAction) => void store.dispatch(action);
+  const getState = () => store.getState();
+  const storyLog = createStoryLog({ dispatch, getState, attention: () => notifier?.sendActionIndicator() });
+  const router = createLineRouter({ ...rest, dispatch, getState, story: storyLog });
+  return { router, storyLog, routeLine: (line) => router.line(line) };
+}
