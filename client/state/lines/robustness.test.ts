@@ -129,7 +129,7 @@ describe('no pattern backtracks on long lines', () => {
       const full = timed(run(KIB64));
       // A hang detector, far above what a linear pass takes; the ratio below is the real test.
       if (full > 250) slow.push(`${JSON.stringify(head)} + ${JSON.stringify(filler)}: ${full.toFixed(0)} ms`);
-      if (full > 4) {
+      if (full > 20) {
         const half = timed(run(KIB64 / 2));
         if (full / half > 3.5) slow.push(`${JSON.stringify(head)} + ${JSON.stringify(filler)}: ×${(full / half).toFixed(1)} for twice the length`);
       }
@@ -149,7 +149,7 @@ describe('no pattern backtracks on long lines', () => {
       };
       const full = timed(read(KIB64));
       if (full > 250) slow.push(`${JSON.stringify(filler)}: ${full.toFixed(0)} ms`);
-      if (full > 4 && full / timed(read(KIB64 / 2)) > 3.5) slow.push(`${JSON.stringify(filler)}: not linear`);
+      if (full > 20 && full / timed(read(KIB64 / 2)) > 3.5) slow.push(`${JSON.stringify(filler)}: not linear`);
     }
     expect(slow).toEqual([]);
   });

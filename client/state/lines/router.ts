@@ -134,6 +134,25 @@ export interface LineRouterDeps {
   mention?: MentionEffects;
 }
 
+/**
+ * The state is read only by the few forms that need it: a read closes the store's in-place
+ * appending for the rest of the batch. A class, so the getter is not rebuilt for every line.
+ */
+class LazyContext implements LineContext {
+  readonly siteOrigin: string;
+  readonly clientVersion: string;
+  constructor(
+    readonly now: number,
+    private readonly deps: Pick<LineRouterDeps, 'getState' | 'siteOrigin' | 'clientVersion'>,
+  ) {
+    this.siteOrigin = deps.siteOrigin;
+    this.clientVersion = deps.clientVersion;
+  }
+  get state(): LinesStateView {
+    return this.deps.getState();
+  }
+}
+
 export interface LineRouter {
   /** One line of a `WRITE_LINE_PACKET` or `DIALOG_PACKET`. */
   line(text: string): void;
@@ -167,12 +186,7 @@ export function createLineRouter(deps: LineRouterDeps): LineRouter {
 
   return {
     line(text) {
-      const route = routeLine(text, {
-        now: now(),
-        state: deps.getState(),
-        siteOrigin: deps.siteOrigin,
-        clientVersion: deps.clientVersion,
-      });
+      const route = routeLine(text, new LazyContext(now(), deps));
       if (route.kind === 'story') return deps.story.storyLine(text);
       if (route.kind === 'card') return deps.story.takeCardLine(route.card);
       const { actions, effects, alsoStory } = route.result;

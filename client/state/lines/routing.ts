@@ -4,7 +4,11 @@ import { createLineRouter, type LineRouter, type LineRouterDeps } from './router
 import type { LineAction, LinesStateView } from './types.ts';
 
 export interface StoryRoutingOptions extends Omit<LineRouterDeps, 'dispatch' | 'getState' | 'story'> {
-  store: { dispatch(action: LineAction): unknown; getState(): LinesStateView & StoryStateView };
+  store: {
+    dispatch(action: LineAction): unknown;
+    getState(): LinesStateView & StoryStateView;
+    subscribe?(listener: () => void): unknown;
+  };
   /** The action indicator: every story line asks for the player's attention. */
   notifier?: { sendActionIndicator(): void };
 }
@@ -20,7 +24,12 @@ export function createStoryRouting(options: StoryRoutingOptions): StoryRouting {
   const { store, notifier, ...rest } = options;
   const dispatch = (action: LineAction) => void store.dispatch(action);
   const getState = () => store.getState();
-  const storyLog = createStoryLog({ dispatch, getState, attention: () => notifier?.sendActionIndicator() });
+  const storyLog = createStoryLog({
+    dispatch,
+    getState,
+    subscribe: store.subscribe ? (listener) => store.subscribe?.(listener) : undefined,
+    attention: () => notifier?.sendActionIndicator(),
+  });
   const router = createLineRouter({ ...rest, dispatch, getState, story: storyLog });
   return { router, storyLog, routeLine: (line) => router.line(line) };
 }

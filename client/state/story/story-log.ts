@@ -23,6 +23,12 @@ export interface StoryLogDeps {
   getState(): StoryStateView;
   /** Asks the desktop for the player's attention (when the window does not have the focus). */
   attention?(): void;
+  /**
+   * The store's notices. When given, the settings and the `storyCard` slice are read once per
+   * notice instead of once per line: the store appends story lines in place only while nobody
+   * reads the state, so a read per line would cost a copy of the whole story per line.
+   */
+  subscribe?(listener: () => void): unknown;
 }
 
 export interface StoryLog {
@@ -65,8 +71,29 @@ export function storyEntryOf(line: string): string {
   return line.startsWith(CARD_ENTRY_PREFIX) ? line.slice(1) : line;
 }
 
+type CardsView = Pick<StoryStateView, 'settings' | 'storyCard'>;
+
 export function createStoryLog(deps: StoryLogDeps): StoryLog {
-  const { dispatch, getState } = deps;
+  const { getState } = deps;
+
+  // Only the store's notices and this log's own actions change what the view holds: inside a
+  // batch of packets nothing else touches the settings or the `storyCard` slice.
+  let view: CardsView | null = null;
+  deps.subscribe?.(() => {
+    view = null;
+  });
+  const cardsView = (): CardsView => {
+    if (!deps.subscribe) return getState();
+    if (view === null) {
+      const state = getState();
+      view = { settings: state.settings, storyCard: state.storyCard };
+    }
+    return view;
+  };
+  const dispatch = (action: StoryAction) => {
+    if (action.type.startsWith('STORY_')) view = null;
+    deps.dispatch(action);
+  };
 
   let open: StoryCard | null = null;
   let lastFinished: StoryCard | null = null;
@@ -134,7 +161,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   }
 
   function end(line: Extract<CardLine, { kind: 'end' }>): void {
-    const forge = getState().storyCard.forge;
+    const forge = cardsView().storyCard.forge;
     if (isRecord(forge) && forge.phase !== 'done') {
       dispatch({ type: 'STORY_FORGE', forge: { ...forge, phase: 'done', chips: line.chips } });
     }
@@ -182,7 +209,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   }
 
   function takeCardLine(line: CardLine): void {
-    const state = getState();
+    const state = cardsView();
     if (!storyCardsOn(state.settings)) {
       // Nothing of a card shows in a style that draws none; its lines are simply dropped.
       if (line.kind === 'begin' || line.kind === 'end' || line.kind === 'one') {
@@ -216,7 +243,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   }
 
   /** Whether the cards took the line (into a card, the table's talk, or away as a skipped line). */
-  function capture(line: string, state: StoryStateView): boolean {
+  function capture(line: string, state: CardsView): boolean {
     const table = state.storyCard.bj;
     if (isRecord(table)) {
       if (!isTableChatter(line)) dispatch({ type: 'STORY_BJ', bj: { ...table, talk: line.trim() } });
@@ -241,7 +268,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   return {
     storyLine(line) {
       deps.attention?.();
-      const state = getState();
+      const state = cardsView();
       if (storyCardsOn(state.settings) && capture(line, state)) return;
       dispatch({ type: 'ADD_MESSAGE', message: storyEntryOf(line) });
     },
