@@ -90,11 +90,16 @@ export function parseChatLine(line: string): ParsedChatLine {
   return parsed;
 }
 
-// One formatter for the page: building one for every message costs more than the parse.
+// One formatter for the page: building one for every message costs more than the parse. The
+// text only changes once a second, and a busy chat brings many lines within one.
 let localFormat: Intl.DateTimeFormat | null = null;
+let lastSecond = NaN;
+let lastText = '';
 
 /** The local date and time as the platform's locale writes it. */
 export function localTimestamp(at: number): string {
+  const second = Math.floor(at / 1000);
+  if (second === lastSecond) return lastText;
   if (!localFormat) {
     localFormat = new Intl.DateTimeFormat(undefined, {
       year: 'numeric',
@@ -105,9 +110,14 @@ export function localTimestamp(at: number): string {
       second: 'numeric',
     });
   }
-  return localFormat.format(at);
+  lastText = localFormat.format(at);
+  lastSecond = second;
+  return lastText;
 }
 
 export function makeChatRecord(line: string, id: number, timestamp: string): ChatRecord {
-  return { ...parseChatLine(line), id, timestamp };
+  const record = parseChatLine(line) as ChatRecord;
+  record.id = id;
+  record.timestamp = timestamp;
+  return record;
 }

@@ -33,6 +33,8 @@ export interface DispatcherStore {
   dispatch(action: { type: string }): unknown;
   getState(): ClientState;
   batch<R>(work: () => R): R;
+  /** Reads a value of the selector's own making without keeping any part of the tree. */
+  read<R>(selector: (state: ClientState) => R): R;
 }
 
 /** What the dispatcher needs of the game connection. */
@@ -109,8 +111,8 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
     const labels = eightLabels(args);
     dispatch(setButtons(labels, compass));
     stuck.reset();
-    const story = store.getState().messages;
-    autoSignIn.offer({ kind: 'buttons', labels, screen: story.slice(-SCREEN_ENTRIES).join('\n') });
+    const screen = store.read((state) => state.messages.slice(-SCREEN_ENTRIES).join('\n'));
+    autoSignIn.offer({ kind: 'buttons', labels, screen });
   }
 
   function question(kind: DialogKind, prompt: string): void {

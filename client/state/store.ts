@@ -1,5 +1,6 @@
 import { configureStore, type Middleware, type StoreEnhancer } from '@reduxjs/toolkit';
 import { ActionType, type ClientAction } from './actions.ts';
+import { adopt, enterScope, leaveScope, ownedInBatch } from './append-scope.ts';
 import { localTimestamp, makeChatRecord } from './chat-record.ts';
 import { buttonsReducer, compassReducer, type ButtonsState, type CompassState } from './slices/buttons.ts';
 import { characterReducer, type CharacterState } from './slices/character.ts';
@@ -18,6 +19,7 @@ import {
   type SeasonState,
 } from './slices/realm.ts';
 import { DEFAULT_SETTINGS, settingsReducer, type Settings } from './slices/settings.ts';
+import type { SliceReducer } from './slices/slice-reducer.ts';
 import { signpostsReducer, type SignpostsState } from './slices/signposts.ts';
 import { storyCardReducer, type StoryCardState } from './slices/story-card.ts';
 
@@ -41,9 +43,9 @@ export interface ClientState {
 
 export type SliceName = keyof ClientState;
 
-type SliceReducer<K extends SliceName> = (state: ClientState[K] | undefined, action: ClientAction) => ClientState[K];
+type SliceReducers = { readonly [K in SliceName]: SliceReducer<ClientState[K]> };
 
-export const sliceReducers: { readonly [K in SliceName]: SliceReducer<K> } = {
+export const sliceReducers: SliceReducers = {
   buttons: buttonsReducer,
   chat: chatReducer,
   messages: messagesReducer,
@@ -58,47 +60,51 @@ export const sliceReducers: { readonly [K in SliceName]: SliceReducer<K> } = {
   signposts: signpostsReducer,
   deeds: deedsReducer,
   storyCard: storyCardReducer,
-  dialog: dialogReducer as SliceReducer<'dialog'>,
+  dialog: dialogReducer,
 };
 
 export const SLICE_NAMES = Object.keys(sliceReducers) as SliceName[];
 
 /**
- * Every action goes to every slice. Written out rather than combined generically: this runs
- * once per story line, and a tree that did not change must keep its identity.
+ * Every action goes to every slice that can change for it. A slice leaves an action it does not
+ * know alone, so only the reducers that name the action's type are asked (and any reducer that
+ * names no types at all): a story line costs one reducer, not fifteen. A tree that did not
+ * change keeps its identity; one that did gets new values only for the slices that changed.
  */
-export function makeRootReducer(reducers: { readonly [K in SliceName]: SliceReducer<K> } = sliceReducers) {
-  const r = reducers;
-  return function rootReducer(state: ClientState | undefined, action: ClientAction): ClientState {
-    const s = state ?? ({} as Partial<ClientState>);
-    const next: ClientState = {
-      buttons: r.buttons(s.buttons, action),
-      chat: r.chat(s.chat, action),
-      messages: r.messages(s.messages, action),
-      character: r.character(s.character, action),
-      players: r.players(s.players, action),
-      compass: r.compass(s.compass, action),
-      settings: r.settings(s.settings, action),
-      realmClock: r.realmClock(s.realmClock, action),
-      realmGoal: r.realmGoal(s.realmGoal, action),
-      season: r.season(s.season, action),
-      ravens: r.ravens(s.ravens, action),
-      signposts: r.signposts(s.signposts, action),
-      deeds: r.deeds(s.deeds, action),
-      storyCard: r.storyCard(s.storyCard, action),
-      dialog: r.dialog(s.dialog, action),
-    };
-    if (state) {
-      let same = true;
-      for (const name of SLICE_NAMES) {
-        if (next[name] !== state[name]) {
-          same = false;
-          break;
-        }
-      }
-      if (same) return state;
+export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
+  type Step = { name: SliceName; run: (state: any, action: ClientAction) => unknown };
+  const table = reducers as unknown as Record<SliceName, SliceReducer<unknown>>;
+  const everywhere: Step[] = SLICE_NAMES.filter((name) => table[name].handles === undefined).map((name) => ({ name, run: table[name] }));
+  // For each type, the slices it reaches, each with the very handler for that type.
+  const routes = new Map<string, Step[]>();
+  for (const name of SLICE_NAMES) {
+    const reducer = table[name];
+    for (const type of reducer.handles ?? []) {
+      const run = reducer.handlerFor?.(type) ?? reducer;
+      routes.set(type, [...(routes.get(type) ?? []), { name, run }]);
     }
-    return next;
+  }
+  for (const [type, steps] of routes) routes.set(type, [...steps, ...everywhere]);
+
+  return function rootReducer(state: ClientState | undefined, action: ClientAction): ClientState {
+    if (state === undefined) {
+      const initial: Record<string, unknown> = {};
+      for (const name of SLICE_NAMES) initial[name] = table[name](undefined, action);
+      return initial as unknown as ClientState;
+    }
+    const steps = routes.get(action.type) ?? everywhere;
+    const current = state as unknown as Record<string, unknown>;
+    let next: Record<string, unknown> | null = ownedInBatch(state) ? current : null;
+    for (let i = 0; i < steps.length; i++) {
+      const step = steps[i];
+      const before = current[step.name];
+      const after = step.run(before, action);
+      if (after !== before) {
+        if (next === null) next = adopt({ ...state });
+        next[step.name] = after;
+      }
+    }
+    return next === null ? state : (next as unknown as ClientState);
   };
 }
 
@@ -111,6 +117,12 @@ export interface Batching {
    * dispatched meanwhile. Batches nest: only the outermost one notifies.
    */
   batch<R>(work: () => R): R;
+  /**
+   * Reads from the tree without keeping it: `selector` must answer a value of its own making
+   * (a text, a number, a new list), never a part of the tree, which may still grow in place
+   * while a batch runs. Use `getState` for anything else.
+   */
+  read<R>(selector: (state: any) => R): R;
 }
 
 /** Holds back subscriber notices during a batch, so screens redraw once per piece of text. */
@@ -119,6 +131,8 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
   let depth = 0;
   let pending = false;
   let listeners: (() => void)[] = [];
+  // Lists made during this batch and not read since: see append-scope.ts.
+  const growing = new Set<object>();
 
   const notify = () => {
     const snapshot = listeners;
@@ -154,14 +168,35 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
       return work();
     } finally {
       depth--;
-      if (depth === 0 && pending) {
-        pending = false;
-        notify();
+      if (depth === 0) {
+        growing.clear();
+        if (pending) {
+          pending = false;
+          notify();
+        }
       }
     }
   };
 
-  return { ...store, subscribe, batch };
+  const dispatch = ((action: Parameters<typeof store.dispatch>[0]) => {
+    if (depth === 0) return store.dispatch(action);
+    const outer = enterScope(growing);
+    try {
+      return store.dispatch(action);
+    } finally {
+      leaveScope(outer);
+    }
+  }) as typeof store.dispatch;
+
+  const getState = () => {
+    // Whoever reads the tree may keep what they read: nothing in it may grow in place now.
+    growing.clear();
+    return store.getState();
+  };
+
+  const read = <R>(selector: (state: ReturnType<typeof store.getState>) => R): R => selector(store.getState());
+
+  return { ...store, dispatch, getState, subscribe, batch, read };
 };
 
 export interface ChatClock {
@@ -183,7 +218,10 @@ export function chatRecordMiddleware(clock: ChatClock): Middleware {
     const a = action as ClientAction;
     if (a.type === ActionType.ADD_CHAT_MESSAGE && a.record === undefined && typeof a.message === 'string') {
       lastId++;
-      return next({ ...a, record: makeChatRecord(a.message, lastId, clock.format(clock.now())) });
+      // Written out, not spread: this site sees every kind of action, and spreading one of
+      // them costs more than the rest of the chat line's way into the store.
+      const record = makeChatRecord(a.message, lastId, clock.format(clock.now()));
+      return next({ type: ActionType.ADD_CHAT_MESSAGE, message: a.message, record });
     }
     return next(action);
   };
@@ -195,19 +233,23 @@ export interface ClientStoreOptions {
   /** Any other slices to start from (tests, a restored page). */
   preloaded?: Partial<ClientState>;
   chatClock?: ChatClock;
+  /** Other reducers for some slices: for measuring alternatives side by side. */
+  sliceReducers?: Partial<typeof sliceReducers>;
 }
 
 export function createClientStore(options: ClientStoreOptions = {}) {
+  const reducer = options.sliceReducers ? makeRootReducer({ ...sliceReducers, ...options.sliceReducers }) : rootReducer;
   const preloadedState: ClientState = {
-    ...rootReducer(undefined, { type: '@@talvane/init' }),
+    ...reducer(undefined, { type: '@@talvane/init' }),
     ...options.preloaded,
     ...(options.settings ? { settings: options.settings } : {}),
   };
   return configureStore({
-    reducer: rootReducer as (state: ClientState | undefined, action: { type: string }) => ClientState,
+    reducer: reducer as (state: ClientState | undefined, action: { type: string }) => ClientState,
     preloadedState,
     // The development checks walk the whole tree on every action: with a story line per
-    // action they would cost more than everything else together. Our reducers never mutate.
+    // action they would cost more than everything else together. They would also take the
+    // in-place growth of values nobody has read yet (append-scope.ts) for a mutation.
     middleware: (getDefault) =>
       getDefault({ immutableCheck: false, serializableCheck: false, actionCreatorCheck: false }).concat(
         chatRecordMiddleware(options.chatClock ?? systemChatClock),

@@ -1,4 +1,5 @@
 import { ActionType as T, type ClientAction } from '../actions.ts';
+import { sliceReducer } from './slice-reducer.ts';
 
 export const BUTTON_COUNT = 8;
 
@@ -22,32 +23,23 @@ function sameLabels(a: readonly string[], b: readonly string[]): boolean {
   return true;
 }
 
-export function buttonsReducer(state: ButtonsState = initialButtons, action: ClientAction): ButtonsState {
-  switch (action.type) {
-    case T.SET_BUTTONS: {
-      const labels = eightLabels(action.buttons);
-      // The realm repeats its menu after most answers: an equal list keeps its identity so the
-      // buttons do not redraw.
-      return sameLabels(state, labels) ? state : labels;
-    }
-    case T.CLEAR_BUTTONS:
-    case T.DEACTIVATE_COMPASS:
-      return state.every((label) => label === '') ? state : initialButtons;
-    default:
-      return state;
-  }
-}
+const emptyButtons = (state: ButtonsState) => (state.every((label) => label === '') ? state : initialButtons);
+
+export const buttonsReducer = sliceReducer<ButtonsState>(initialButtons, {
+  [T.SET_BUTTONS]: (state, action: ClientAction) => {
+    const labels = eightLabels(action.buttons);
+    // The realm repeats its menu after most answers: an equal list keeps its identity so the
+    // buttons do not redraw.
+    return sameLabels(state, labels) ? state : labels;
+  },
+  [T.CLEAR_BUTTONS]: emptyButtons,
+  [T.DEACTIVATE_COMPASS]: emptyButtons,
+});
 
 export type CompassState = boolean;
 
-export function compassReducer(state: CompassState = false, action: ClientAction): CompassState {
-  switch (action.type) {
-    case T.SET_BUTTONS:
-      return action.compass === true;
-    case T.CLEAR_BUTTONS:
-    case T.DEACTIVATE_COMPASS:
-      return false;
-    default:
-      return state;
-  }
-}
+export const compassReducer = sliceReducer<CompassState>(false, {
+  [T.SET_BUTTONS]: (_state, action) => action.compass === true,
+  [T.CLEAR_BUTTONS]: () => false,
+  [T.DEACTIVATE_COMPASS]: () => false,
+});

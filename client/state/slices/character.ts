@@ -1,4 +1,6 @@
-import { ActionType as T, type ClientAction } from '../actions.ts';
+import { ActionType as T } from '../actions.ts';
+import { adopt, ownedInBatch } from '../append-scope.ts';
+import { sliceReducer } from './slice-reducer.ts';
 
 /** The character's values as received: strings, except where a line or packet makes a number. */
 export interface CharacterState {
@@ -20,33 +22,35 @@ function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
-export function characterReducer(state: CharacterState = initialCharacter, action: ClientAction): CharacterState {
-  switch (action.type) {
-    case T.UPDATE_CHARACTER: {
-      const data = action.data;
-      if (!isRecord(data)) return state;
-      // The realm line belongs to one character: another name means it no longer applies.
-      const otherCharacter =
-        state.name !== undefined && data.name !== undefined && data.name !== state.name &&
-        ('realm' in state || 'realmName' in state);
-      if (!otherCharacter) {
-        // Item packets repeat values often; an update that changes nothing keeps the record.
-        let changed = false;
-        for (const key in data) {
-          if (!Object.is(state[key], data[key]) || !(key in state)) {
-            changed = true;
-            break;
-          }
+export const characterReducer = sliceReducer<CharacterState>(initialCharacter, {
+  [T.UPDATE_CHARACTER]: (state, action) => {
+    const data = action.data;
+    if (!isRecord(data)) return state;
+    const keys = Object.keys(data);
+    // The realm line belongs to one character: another name means it no longer applies.
+    const otherCharacter =
+      state.name !== undefined && data.name !== undefined && data.name !== state.name &&
+      ('realm' in state || 'realmName' in state);
+    if (!otherCharacter) {
+      // Item packets repeat values often; an update that changes nothing keeps the record.
+      let changed = false;
+      for (let i = 0; i < keys.length; i++) {
+        const key = keys[i];
+        if (!Object.is(state[key], data[key]) || !(key in state)) {
+          changed = true;
+          break;
         }
-        if (!changed) return state;
-        return { ...state, ...data };
       }
-      const { realm: _realm, realmName: _realmName, ...kept } = state;
-      return { ...kept, ...data };
+      if (!changed) return state;
     }
-    case T.CLEAR_CHARACTER:
-      return Object.keys(state).length === 0 ? state : initialCharacter;
-    default:
-      return state;
-  }
-}
+    const next = (ownedInBatch(state) ? state : adopt({ ...state })) as Record<string, unknown>;
+    if (otherCharacter) {
+      delete next.realm;
+      delete next.realmName;
+    }
+    for (let i = 0; i < keys.length; i++) next[keys[i]] = data[keys[i]];
+    // Changed in place only while the tree above it is this batch's own too: see append-scope.ts.
+    return next as CharacterState;
+  },
+  [T.CLEAR_CHARACTER]: (state) => (Object.keys(state).length === 0 ? state : initialCharacter),
+});

@@ -1,6 +1,7 @@
-import { ActionType as T, type ClientAction } from '../actions.ts';
+import { ActionType as T } from '../actions.ts';
+import { sliceReducer } from './slice-reducer.ts';
 import type { ChatRecord } from '../chat-record.ts';
-import { appendCapped } from './messages.ts';
+import { adopt, appendCapped, ownedInBatch } from '../append-scope.ts';
 
 export const CHAT_LIMIT = 1000;
 export const REACTION_KEY_LIMIT = 300;
@@ -48,30 +49,32 @@ function addReaction(state: ChatState, key: string, code: string, name: string):
   return { ...state, reactions, reactionOrder: order };
 }
 
-export function chatReducer(state: ChatState = initialChat, action: ClientAction): ChatState {
-  switch (action.type) {
-    case T.ADD_CHAT_MESSAGE: {
-      // The store's chat middleware turns the line into its record (running id and time).
-      const record = action.record as ChatRecord | undefined;
-      if (!record || typeof record !== 'object') return state;
-      return { ...state, messages: appendCapped(state.messages, record, CHAT_LIMIT) };
-    }
-    case T.ADD_REACTION: {
-      const { key, code, name } = action;
-      if (typeof key !== 'string' || typeof code !== 'string' || typeof name !== 'string') return state;
-      return addReaction(state, key, code, name);
-    }
-    case T.MENTIONED:
-      return { ...state, mentionsUnread: state.mentionsUnread + 1 };
-    case T.MENTIONS_SEEN:
-      return state.mentionsUnread === 0 ? state : { ...state, mentionsUnread: 0 };
-    case T.ACTIVATE_CHAT:
-      return state.active ? state : { ...state, active: true };
-    case T.DEACTIVATE_CHAT:
-      return state.active ? { ...state, active: false } : state;
-    case T.CLEAR_CHAT:
-      return { ...state, messages: initialChat.messages, reactions: initialChat.reactions, reactionOrder: initialChat.reactionOrder };
-    default:
+export const chatReducer = sliceReducer<ChatState>(initialChat, {
+  [T.ADD_CHAT_MESSAGE]: (state, action) => {
+    // The store's chat middleware turns the line into its record (running id and time).
+    const record = action.record as ChatRecord | undefined;
+    if (!record || typeof record !== 'object') return state;
+    const messages = appendCapped(state.messages, record, CHAT_LIMIT);
+    if (messages === state.messages) return state; // grew in place: see append-scope.ts
+    if (ownedInBatch(state)) {
+      (state as { messages: readonly ChatRecord[] }).messages = messages;
       return state;
-  }
-}
+    }
+    return adopt({ ...state, messages });
+  },
+  [T.ADD_REACTION]: (state, action) => {
+    const { key, code, name } = action;
+    if (typeof key !== 'string' || typeof code !== 'string' || typeof name !== 'string') return state;
+    return addReaction(state, key, code, name);
+  },
+  [T.MENTIONED]: (state) => ({ ...state, mentionsUnread: state.mentionsUnread + 1 }),
+  [T.MENTIONS_SEEN]: (state) => (state.mentionsUnread === 0 ? state : { ...state, mentionsUnread: 0 }),
+  [T.ACTIVATE_CHAT]: (state) => (state.active ? state : { ...state, active: true }),
+  [T.DEACTIVATE_CHAT]: (state) => (state.active ? { ...state, active: false } : state),
+  [T.CLEAR_CHAT]: (state) => ({
+    ...state,
+    messages: initialChat.messages,
+    reactions: initialChat.reactions,
+    reactionOrder: initialChat.reactionOrder,
+  }),
+});

@@ -1,4 +1,5 @@
-import { ActionType as T, type ClientAction } from '../actions.ts';
+import { ActionType as T } from '../actions.ts';
+import { sliceReducer } from './slice-reducer.ts';
 
 export interface DeedCard {
   readonly num: number;
@@ -48,35 +49,22 @@ export const initialDeeds: DeedsState = Object.freeze({
 const isRecord = (value: unknown): value is Record<string, string> =>
   typeof value === 'object' && value !== null && !Array.isArray(value);
 
-export function deedsReducer(state: DeedsState = initialDeeds, action: ClientAction): DeedsState {
-  switch (action.type) {
-    case T.DEED_TITLES:
-      return isRecord(action.titles) ? { ...state, titles: action.titles } : state;
-    case T.ORDER_TAGS:
-      return isRecord(action.orders) ? { ...state, orders: action.orders } : state;
-    case T.ORDER_BANNERS:
-      return isRecord(action.banners) ? { ...state, banners: action.banners } : state;
-    case T.DEED_CARD:
-      return action.card ? { ...state, buffer: [...state.buffer, action.card as DeedCard] } : state;
-    case T.DEED_END:
-      return {
-        ...state,
-        cards: state.buffer,
-        buffer: none,
-        loaded: true,
-        bonus: isRecord(action.bonus) ? (action.bonus as unknown as DeedBonus) : state.bonus,
-        wearing: typeof action.wearing === 'string' ? action.wearing : state.wearing,
-      };
-    case T.DEEDS_OPEN:
-      return { ...state, open: true, loaded: false, buffer: none, note: '' };
-    case T.DEED_NOTE:
-      return typeof action.note === 'string' ? { ...state, note: action.note } : state;
-    case T.DEEDS_TIMEOUT:
-      if (!state.open || state.loaded) return state;
-      return { ...state, loaded: true, cards: none, note: DEEDS_TIMEOUT_NOTE };
-    case T.DEEDS_CLOSE:
-      return state.open ? { ...state, open: false } : state;
-    default:
-      return state;
-  }
-}
+export const deedsReducer = sliceReducer<DeedsState>(initialDeeds, {
+  [T.DEED_TITLES]: (state, action) => (isRecord(action.titles) ? { ...state, titles: action.titles } : state),
+  [T.ORDER_TAGS]: (state, action) => (isRecord(action.orders) ? { ...state, orders: action.orders } : state),
+  [T.ORDER_BANNERS]: (state, action) => (isRecord(action.banners) ? { ...state, banners: action.banners } : state),
+  [T.DEED_CARD]: (state, action) => (action.card ? { ...state, buffer: [...state.buffer, action.card as DeedCard] } : state),
+  [T.DEED_END]: (state, action) => ({
+    ...state,
+    cards: state.buffer,
+    buffer: none,
+    loaded: true,
+    bonus: isRecord(action.bonus) ? (action.bonus as unknown as DeedBonus) : state.bonus,
+    wearing: typeof action.wearing === 'string' ? action.wearing : state.wearing,
+  }),
+  [T.DEEDS_OPEN]: (state) => ({ ...state, open: true, loaded: false, buffer: none, note: '' }),
+  [T.DEED_NOTE]: (state, action) => (typeof action.note === 'string' ? { ...state, note: action.note } : state),
+  [T.DEEDS_TIMEOUT]: (state) =>
+    !state.open || state.loaded ? state : { ...state, loaded: true, cards: none, note: DEEDS_TIMEOUT_NOTE },
+  [T.DEEDS_CLOSE]: (state) => (state.open ? { ...state, open: false } : state),
+});

@@ -1,4 +1,5 @@
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
+import { withHandles } from './slice-reducer.ts';
 
 export const DIALOG_KINDS = [
   'examine',
@@ -78,7 +79,10 @@ const dialogSlice = createSlice({
   },
 });
 
-export const dialogReducer = dialogSlice.reducer;
 export const dialogActions = dialogSlice.actions;
+export const dialogReducer = withHandles<DialogState>(
+  dialogSlice.reducer,
+  Object.values(dialogActions).map((maker) => maker.type),
+);
 export const { setCurrent, setMfaSetupUri, setPasskeyRequest, setRiddle, setSmoke, setEncounter, setOpenPage, clear } =
   dialogSlice.actions;

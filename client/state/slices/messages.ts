@@ -1,4 +1,6 @@
-import { ActionType as T, type ClientAction } from '../actions.ts';
+import { ActionType as T } from '../actions.ts';
+import { sliceReducer } from './slice-reducer.ts';
+import { appendCapped } from '../append-scope.ts';
 
 export const STORY_LIMIT = 500;
 
@@ -31,33 +33,18 @@ export function withoutTrailingKillLines(story: MessagesState): MessagesState {
   return killed ? story.slice(0, cut) : story;
 }
 
-/** Appends one entry, keeping the newest ones within the limit. */
-export function appendCapped<T>(list: readonly T[], item: T, limit: number): T[] {
-  const n = list.length;
-  // One copy either way: slicing off the oldest is the copy we would have made to append.
-  const next = n >= limit ? list.slice(n - limit + 1) : list.slice();
-  next.push(item);
-  return next;
-}
-
-export function messagesReducer(state: MessagesState = initialMessages, action: ClientAction): MessagesState {
-  switch (action.type) {
-    case T.ADD_MESSAGE:
-      return typeof action.message === 'string' ? appendCapped(state, action.message, STORY_LIMIT) : state;
-    case T.CLEAR_MESSAGES:
-      return state.length === 0 ? state : initialMessages;
-    case T.TAKE_BACK_KILL_LINES:
-      return withoutTrailingKillLines(state);
-    case T.UPDATE_STORY_CARD: {
-      if (typeof action.message !== 'string' || action.id === undefined || action.id === null) return state;
-      const head = `${CARD_ENTRY_PREFIX}{"id":${String(action.id)},`;
-      const at = state.findIndex((entry) => entry.startsWith(head));
-      if (at < 0) return state;
-      const next = state.slice();
-      next[at] = action.message;
-      return next;
-    }
-    default:
-      return state;
-  }
-}
+export const messagesReducer = sliceReducer<MessagesState>(initialMessages, {
+  [T.ADD_MESSAGE]: (state, action) =>
+    typeof action.message === 'string' ? appendCapped(state, action.message, STORY_LIMIT) : state,
+  [T.CLEAR_MESSAGES]: (state) => (state.length === 0 ? state : initialMessages),
+  [T.TAKE_BACK_KILL_LINES]: withoutTrailingKillLines,
+  [T.UPDATE_STORY_CARD]: (state, action) => {
+    if (typeof action.message !== 'string' || action.id === undefined || action.id === null) return state;
+    const head = `${CARD_ENTRY_PREFIX}{"id":${String(action.id)},`;
+    const at = state.findIndex((entry) => entry.startsWith(head));
+    if (at < 0) return state;
+    const next = state.slice();
+    next[at] = action.message;
+    return next;
+  },
+});

@@ -1,4 +1,5 @@
-import { ActionType as T, type ClientAction } from '../actions.ts';
+import { ActionType as T } from '../actions.ts';
+import { sliceReducer } from './slice-reducer.ts';
 
 export interface Raven {
   readonly id: number | string;
@@ -58,48 +59,38 @@ function capWords(caps: unknown): string[] {
 // Ids arrive as numbers from the lines and as text from the screens: compare them as text.
 const sameId = (a: unknown, b: unknown) => String(a) === String(b);
 
-export function ravensReducer(state: RavensState = initialRavens, action: ClientAction): RavensState {
-  switch (action.type) {
-    case T.RAVENS_UNREAD:
-      return typeof action.unread === 'number' ? { ...state, unread: action.unread } : state;
-    case T.RAVEN_LINE:
-      return action.raven ? { ...state, buffer: [...state.buffer, action.raven as Raven] } : state;
-    case T.RAVEN_END:
-      return { ...state, list: state.buffer, buffer: none, loaded: true, unread: 0 };
-    case T.RAVENS_OPEN:
-      return {
-        ...state,
-        open: true,
-        to: typeof action.to === 'string' ? action.to : '',
-        loaded: false,
-        buffer: none,
-        result: '',
-        tab: 'in',
-      };
-    case T.RAVEN_CAPS: {
-      const words = capWords(action.caps);
-      return { ...state, caps: { delete: words.includes('delete'), sent: words.includes('sent') } };
+export const ravensReducer = sliceReducer<RavensState>(initialRavens, {
+  [T.RAVENS_UNREAD]: (state, action) => (typeof action.unread === 'number' ? { ...state, unread: action.unread } : state),
+  [T.RAVEN_LINE]: (state, action) => (action.raven ? { ...state, buffer: [...state.buffer, action.raven as Raven] } : state),
+  [T.RAVEN_END]: (state) => ({ ...state, list: state.buffer, buffer: none, loaded: true, unread: 0 }),
+  [T.RAVENS_OPEN]: (state, action) => ({
+    ...state,
+    open: true,
+    to: typeof action.to === 'string' ? action.to : '',
+    loaded: false,
+    buffer: none,
+    result: '',
+    tab: 'in',
+  }),
+  [T.RAVEN_CAPS]: (state, action) => {
+    const words = capWords(action.caps);
+    return { ...state, caps: { delete: words.includes('delete'), sent: words.includes('sent') } };
+  },
+  [T.RAVEN_SENT_LINE]: (state, action) =>
+    action.raven ? { ...state, sentBuffer: [...state.sentBuffer, action.raven as SentRaven] } : state,
+  [T.RAVEN_SENT_END]: (state) => ({ ...state, sent: state.sentBuffer, sentBuffer: none, sentLoaded: true }),
+  [T.RAVENS_TAB]: (state, action) => {
+    if (action.tab !== 'in' && action.tab !== 'sent') return state;
+    return { ...state, tab: action.tab, sentLoaded: state.sentLoaded && action.tab !== 'sent', sentBuffer: none };
+  },
+  [T.RAVEN_GONE]: (state, action) => {
+    if (action.sent === true) {
+      const sent = state.sent.filter((r) => !sameId(r.id, action.id));
+      return sent.length === state.sent.length ? state : { ...state, sent };
     }
-    case T.RAVEN_SENT_LINE:
-      return action.raven ? { ...state, sentBuffer: [...state.sentBuffer, action.raven as SentRaven] } : state;
-    case T.RAVEN_SENT_END:
-      return { ...state, sent: state.sentBuffer, sentBuffer: none, sentLoaded: true };
-    case T.RAVENS_TAB:
-      if (action.tab !== 'in' && action.tab !== 'sent') return state;
-      return { ...state, tab: action.tab, sentLoaded: state.sentLoaded && action.tab !== 'sent', sentBuffer: none };
-    case T.RAVEN_GONE:
-      if (action.sent === true) {
-        const sent = state.sent.filter((r) => !sameId(r.id, action.id));
-        return sent.length === state.sent.length ? state : { ...state, sent };
-      } else {
-        const list = state.list.filter((r) => !sameId(r.id, action.id));
-        return list.length === state.list.length ? state : { ...state, list };
-      }
-    case T.RAVEN_RESULT:
-      return typeof action.text === 'string' ? { ...state, result: action.text } : state;
-    case T.RAVENS_CLOSE:
-      return { ...state, open: false, to: '' };
-    default:
-      return state;
-  }
-}
+    const list = state.list.filter((r) => !sameId(r.id, action.id));
+    return list.length === state.list.length ? state : { ...state, list };
+  },
+  [T.RAVEN_RESULT]: (state, action) => (typeof action.text === 'string' ? { ...state, result: action.text } : state),
+  [T.RAVENS_CLOSE]: (state) => ({ ...state, open: false, to: '' }),
+});

@@ -1,4 +1,5 @@
-import { ActionType as T, type ClientAction } from '../actions.ts';
+import { ActionType as T } from '../actions.ts';
+import { sliceReducer } from './slice-reducer.ts';
 
 export interface RealmClockState {
   /** Minute of the realm's day (0 to 1439) when it was received. */
@@ -41,22 +42,6 @@ export const initialSeason: SeasonState = Object.freeze({
 const isRecord = (value: unknown): value is Record<string, unknown> =>
   typeof value === 'object' && value !== null && !Array.isArray(value);
 
-export function realmClockReducer(state: RealmClockState = initialRealmClock, action: ClientAction): RealmClockState {
-  switch (action.type) {
-    case T.UPDATE_REALM_CLOCK:
-      return isRecord(action.data) ? { ...state, ...action.data } : state;
-    case T.RESET_REALM_CLOCK:
-      return Object.keys(state).length === 0 ? state : initialRealmClock;
-    default:
-      return state;
-  }
-}
-
-export function realmGoalReducer(state: RealmGoalState = initialRealmGoal, action: ClientAction): RealmGoalState {
-  if (action.type === T.UPDATE_REALM_GOAL && isRecord(action.data)) return action.data as RealmGoalState;
-  return state;
-}
-
 function specText(spec: unknown): string | undefined {
   try {
     return JSON.stringify(spec);
@@ -71,18 +56,22 @@ export function sameWeather(a: Weather, b: Weather): boolean {
   return left !== undefined && left === specText(b.spec);
 }
 
-export function seasonReducer(state: SeasonState = initialSeason, action: ClientAction): SeasonState {
-  switch (action.type) {
-    case T.SET_WEATHER: {
-      const weather = action.weather;
-      if (!isRecord(weather)) return state;
-      // The realm resends its weather with every clock line; the same weather must not restart
-      // the particles.
-      return sameWeather(state.weather, weather as unknown as Weather) ? state : { ...state, weather: weather as unknown as Weather };
-    }
-    case T.PLAY_FX:
-      return action.fx === undefined ? state : { ...state, fx: action.fx };
-    default:
-      return state;
-  }
-}
+export const realmClockReducer = sliceReducer<RealmClockState>(initialRealmClock, {
+  [T.UPDATE_REALM_CLOCK]: (state, action) => (isRecord(action.data) ? { ...state, ...action.data } : state),
+  [T.RESET_REALM_CLOCK]: (state) => (Object.keys(state).length === 0 ? state : initialRealmClock),
+});
+
+export const realmGoalReducer = sliceReducer<RealmGoalState>(initialRealmGoal, {
+  [T.UPDATE_REALM_GOAL]: (state, action) => (isRecord(action.data) ? (action.data as RealmGoalState) : state),
+});
+
+export const seasonReducer = sliceReducer<SeasonState>(initialSeason, {
+  [T.SET_WEATHER]: (state, action) => {
+    const weather = action.weather;
+    if (!isRecord(weather)) return state;
+    // The realm resends its weather with every clock line; the same weather must not restart
+    // the particles.
+    return sameWeather(state.weather, weather as unknown as Weather) ? state : { ...state, weather: weather as unknown as Weather };
+  },
+  [T.PLAY_FX]: (state, action) => (action.fx === undefined ? state : { ...state, fx: action.fx }),
+});

@@ -1,5 +1,5 @@
 import { createAction } from '@reduxjs/toolkit';
-import type { ClientAction } from '../actions.ts';
+import { sliceReducer } from './slice-reducer.ts';
 
 export const UI_STYLES = ['modern', 'legacy', 'terminal', 'java', 'original'] as const;
 export type UiStyle = (typeof UI_STYLES)[number];
@@ -45,8 +45,9 @@ export const updateSettings = createAction<Settings>('settings/update');
 
 // A plain reducer: the record is handed over whole, and a draft would only freeze the caller's
 // object on the way through.
-export function settingsReducer(state: Settings = DEFAULT_SETTINGS, action: ClientAction): Settings {
-  if (action.type !== updateSettings.type) return state;
-  const payload = action.payload;
-  return typeof payload === 'object' && payload !== null && !Array.isArray(payload) ? (payload as Settings) : state;
-}
+export const settingsReducer = sliceReducer<Settings>(DEFAULT_SETTINGS, {
+  [updateSettings.type]: (state, action) => {
+    const payload = action.payload;
+    return typeof payload === 'object' && payload !== null && !Array.isArray(payload) ? (payload as Settings) : state;
+  },
+});

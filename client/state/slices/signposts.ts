@@ -1,4 +1,5 @@
-import { ActionType as T, type ClientAction } from '../actions.ts';
+import { ActionType as T } from '../actions.ts';
+import { sliceReducer } from './slice-reducer.ts';
 
 export interface Signpost {
   readonly id: number | string;
@@ -14,18 +15,14 @@ export const initialSignposts: SignpostsState = Object.freeze([] as Signpost[]);
 
 const sameId = (a: unknown, b: unknown) => String(a) === String(b);
 
-export function signpostsReducer(state: SignpostsState = initialSignposts, action: ClientAction): SignpostsState {
-  switch (action.type) {
-    case T.SIGN_ADD: {
-      const sign = action.sign as Signpost | undefined;
-      if (!sign || typeof sign !== 'object') return state;
-      return [...state.filter((s) => !sameId(s.id, sign.id)), sign];
-    }
-    case T.SIGN_REMOVE: {
-      const next = state.filter((s) => !sameId(s.id, action.id));
-      return next.length === state.length ? state : next;
-    }
-    default:
-      return state;
-  }
-}
+export const signpostsReducer = sliceReducer<SignpostsState>(initialSignposts, {
+  [T.SIGN_ADD]: (state, action) => {
+    const sign = action.sign as Signpost | undefined;
+    if (!sign || typeof sign !== 'object') return state;
+    return [...state.filter((s) => !sameId(s.id, sign.id)), sign];
+  },
+  [T.SIGN_REMOVE]: (state, action) => {
+    const next = state.filter((s) => !sameId(s.id, action.id));
+    return next.length === state.length ? state : next;
+  },
+});

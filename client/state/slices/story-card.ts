@@ -1,4 +1,5 @@
-import { ActionType as T, type ClientAction } from '../actions.ts';
+import { ActionType as T } from '../actions.ts';
+import { sliceReducer } from './slice-reducer.ts';
 
 export interface StoryCardState {
   /** The story card being filled. */
@@ -21,17 +22,9 @@ function withField(state: StoryCardState, field: keyof StoryCardState, value: un
   return state[field] === value ? state : { ...state, [field]: value };
 }
 
-export function storyCardReducer(state: StoryCardState = initialStoryCard, action: ClientAction): StoryCardState {
-  switch (action.type) {
-    case T.STORY_CARD_OPEN:
-      return withField(state, 'openId', action.id);
-    case T.STORY_CARD_DEATH:
-      return withField(state, 'death', action.card);
-    case T.STORY_BJ:
-      return withField(state, 'bj', action.bj);
-    case T.STORY_FORGE:
-      return withField(state, 'forge', action.forge);
-    default:
-      return state;
-  }
-}
+export const storyCardReducer = sliceReducer<StoryCardState>(initialStoryCard, {
+  [T.STORY_CARD_OPEN]: (state, action) => withField(state, 'openId', action.id),
+  [T.STORY_CARD_DEATH]: (state, action) => withField(state, 'death', action.card),
+  [T.STORY_BJ]: (state, action) => withField(state, 'bj', action.bj),
+  [T.STORY_FORGE]: (state, action) => withField(state, 'forge', action.forge),
+});

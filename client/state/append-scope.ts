@@ -1,0 +1,53 @@
+// Updating the tree without copying it for every line of a burst.
+//
+// Slices are replaced, never changed in place, because screens compare them by identity. But a
+// list or record that a reducer made during the current batch, and that nobody has read since
+// (no `getState`; listeners only hear at the end of the batch), cannot be held by anyone:
+// changing it in place is invisible. That turns a burst of story lines from one copy of the
+// story (and of the tree's root) per line into one per batch. The store opens a scope for each
+// action dispatched inside a batch; `getState` and the end of the batch close everything in it.
+// Outside a scope (no batch, or reducers called on their own) every change makes a new value.
+
+let scope: Set<object> | null = null;
+
+/**
+ * Makes `owned` the set of values that may still change in place, for one dispatch; answers
+ * the scope to give back to `leaveScope` when the dispatch returns.
+ */
+export function enterScope(owned: Set<object>): Set<object> | null {
+  const outer = scope;
+  scope = owned;
+  return outer;
+}
+
+export function leaveScope(outer: Set<object> | null): void {
+  scope = outer;
+}
+
+/** Whether this value was made in the running batch and nobody has read it since. */
+export function ownedInBatch(value: object): boolean {
+  return scope !== null && scope.has(value);
+}
+
+/** A value a reducer just made: it may change in place until someone reads the tree. */
+export function adopt<T extends object>(value: T): T {
+  if (scope !== null) scope.add(value);
+  return value;
+}
+
+/** Appends one entry, keeping the newest `limit` ones. */
+export function appendCapped<T>(list: readonly T[], item: T, limit: number): readonly T[] {
+  if (scope !== null && scope.has(list)) {
+    const own = list as T[];
+    own.push(item);
+    // One over the limit is the usual case: shift is the engine's cheap way to drop the head.
+    if (own.length === limit + 1) own.shift();
+    else if (own.length > limit) own.splice(0, own.length - limit);
+    return own;
+  }
+  const n = list.length;
+  // One copy either way: slicing off the oldest is the copy we would have made to append.
+  const next = n >= limit ? list.slice(n - limit + 1) : list.slice();
+  next.push(item);
+  return adopt(next);
+}
