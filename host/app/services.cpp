@@ -1,6 +1,7 @@
 #include "app/services.h"
 
 #include "app/shell_commands.h"
+#include "game/game_service.h"
 #include "secrets/signin_store.h"
 #include "tray/tray_service.h"
 
@@ -11,6 +12,7 @@ void register_services(Application& app) {
   secrets::register_commands(app.commands());
 
   tray::register_service(app);
+  game::register_commands(app);
 }
 
 }  // namespace talvane

@@ -5,6 +5,7 @@
 // while the channel still holds every later command back until this one has answered.
 #include <functional>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "app/main_thread.h"
@@ -14,16 +15,20 @@ namespace talvane {
 
 inline void answer_from_worker(bridge::Reply reply, std::function<bridge::Outcome()> work) {
   auto pending = std::make_shared<bridge::Reply>(std::move(reply));
-  std::thread([pending = std::move(pending), work = std::move(work)]() mutable {
-    bridge::Outcome outcome = work();
-    run_on_main_thread([pending = std::move(pending), outcome = std::move(outcome)]() mutable {
-      if (outcome.ok) {
-        pending->resolve(std::move(outcome.value));
-      } else {
-        pending->reject(std::move(outcome.error));
-      }
-    });
-  }).detach();
+  try {
+    std::thread([pending = std::move(pending), work = std::move(work)]() mutable {
+      bridge::Outcome outcome = work();
+      run_on_main_thread([pending = std::move(pending), outcome = std::move(outcome)]() mutable {
+        if (outcome.ok) {
+          pending->resolve(std::move(outcome.value));
+        } else {
+          pending->reject(std::move(outcome.error));
+        }
+      });
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the dropped reply rejects, and the channel moves on.
+  }
 }
 
 }  // namespace talvane
