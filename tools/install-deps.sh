@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libsecret-1-dev libx11-dev
   libbrotli-dev brotli nlohmann-json3-dev libsodium-dev libayatana-appindicator3-dev
   libgtest-dev libgmock-dev minisign
-  xvfb xauth webkit2gtk-driver gnome-keyring libsecret-tools dbus dbus-x11 chromium procps
+  xvfb xauth webkit2gtk-driver gnome-keyring libsecret-tools dbus dbus-x11 chromium procps clang libclang-rt-14-dev
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
