@@ -1,7 +1,10 @@
-// The whole story road without rendering: packet reader → dispatcher → store, side by side
-// with the reader alone on the same pieces of text, and with Immer reducers in place of the
-// plain ones for the story and chat slices.
-// Run: npx tsx bench/pipeline/run.ts [--mb 10] [--reps 3] [--piece 16384] [--immer-mb 0.5]
+// The whole story road without rendering, side by side in one run:
+//   reader alone:  relay messages → streaming UTF-8 decoder → packet reader
+//   pipeline:      relay messages → streaming UTF-8 decoder → packet reader → dispatcher → store
+// as the game socket feeds the client (bench/packets measures its reader the same way), and the
+// same two on text already decoded, where the reader is at its fastest. Then the story and
+// chat slices written with Immer against the plain reducers the store keeps.
+// Run: npx tsx bench/pipeline/run.ts [--mb 10] [--reps 5] [--piece 16384] [--immer-mb 0.5]
 import { performance } from 'node:perf_hooks';
 import { mulberry32 } from '../../realm-sim/src/stream.ts';
 import { siteConfig } from '../../tools/site-config.ts';
@@ -21,7 +24,7 @@ const MB = option('mb', 10);
 // Immer copies and freezes the whole story and chat on every line: two orders of magnitude
 // slower, so it is compared with the plain reducers on a share of the corpus only.
 const IMMER_MB = option('immer-mb', 0.5);
-const REPS = option('reps', 3);
+const REPS = option('reps', 5);
 const PIECE = option('piece', 16384);
 
 const P = link.ServerPacket;
@@ -80,10 +83,15 @@ function corpus(seed: number, bytes: number): string {
   return parts.join('');
 }
 
-function cut(text: string, size: number): string[] {
-  const pieces: string[] = [];
-  for (let at = 0; at < text.length; at += size) pieces.push(text.slice(at, at + size));
+function cut(bytes: Uint8Array, size: number): Uint8Array[] {
+  const pieces: Uint8Array[] = [];
+  for (let at = 0; at < bytes.length; at += size) pieces.push(bytes.subarray(at, at + size));
   return pieces;
+}
+
+function decodeAll(messages: Uint8Array[]): string[] {
+  const decoder = new TextDecoder('utf-8');
+  return messages.map((m) => decoder.decode(m, { stream: true }));
 }
 
 const discard = { connect() {}, write() {}, onData() {}, onError() {}, onClose() {} };
@@ -108,83 +116,94 @@ function pipeline(reducers?: StoreOptions['sliceReducers']) {
   return { store, dispatcher, renders: () => renders };
 }
 
-type Result = { packets: number; final?: unknown };
-const variants: Record<string, (pieces: string[]) => Result> = {
-  reader(pieces) {
+type Input = { bytes?: Uint8Array[]; text?: string[] };
+const variants = {
+  reader(input: Input): number {
     const reader = new link.PacketReader();
     let packets = 0;
-    for (const piece of pieces) packets += reader.push(piece).length;
-    return { packets };
+    if (input.text) for (const piece of input.text) packets += reader.push(piece).length;
+    else {
+      const decoder = new TextDecoder('utf-8');
+      for (const m of input.bytes!) packets += reader.push(decoder.decode(m, { stream: true })).length;
+    }
+    return packets;
   },
-  plain(pieces) {
+  plain(input: Input): unknown {
     const p = pipeline();
-    for (const piece of pieces) p.dispatcher.handle(piece);
-    if (p.renders() > pieces.length) throw new Error(`${p.renders()} renders for ${pieces.length} pieces`);
-    return { packets: -1, final: p.store.getState() };
+    if (input.text) for (const piece of input.text) p.dispatcher.handle(piece);
+    else {
+      const decoder = new TextDecoder('utf-8');
+      for (const m of input.bytes!) p.dispatcher.handle(decoder.decode(m, { stream: true }));
+    }
+    const pieces = (input.text ?? input.bytes!).length;
+    if (p.renders() > pieces) throw new Error(`${p.renders()} renders for ${pieces} pieces`);
+    return p.store.getState();
   },
-  immer(pieces) {
+  immer(input: Input): unknown {
     const p = pipeline({ messages: immerMessagesReducer, chat: immerChatReducer });
-    for (const piece of pieces) p.dispatcher.handle(piece);
-    return { packets: -1, final: p.store.getState() };
+    for (const piece of input.text!) p.dispatcher.handle(piece);
+    return p.store.getState();
   },
 };
 
 console.debug = () => {}; // the dispatcher's player notes
-const text = corpus(20240611, MB * 1024 * 1024);
-const pieces = cut(text, PIECE);
-const mb = Buffer.byteLength(text) / (1024 * 1024);
-const share = pieces.slice(0, Math.max(1, Math.round((IMMER_MB * 1024 * 1024) / PIECE)));
-const shareMb = Buffer.byteLength(share.join('')) / (1024 * 1024);
+const bytes = new Uint8Array(Buffer.from(corpus(20240611, MB * 1024 * 1024), 'utf8'));
+const mb = bytes.length / (1024 * 1024);
+const messages = cut(bytes, PIECE);
+const pieces = decodeAll(messages);
+const shareMessages = messages.slice(0, Math.max(1, Math.round((IMMER_MB * 1024 * 1024) / PIECE)));
+const share = decodeAll(shareMessages);
+const shareMb = shareMessages.reduce((n, m) => n + m.length, 0) / (1024 * 1024);
 
-const packetCount = variants.reader(pieces).packets;
-const sharePackets = variants.reader(share).packets;
+const packetCount = variants.reader({ text: pieces });
+if (variants.reader({ bytes: messages }) !== packetCount) throw new Error('decoding changed the packets');
+const sharePackets = variants.reader({ text: share });
 // Warm-up, and a check that both ways of writing the slices end in the same state.
-variants.plain(pieces);
+variants.plain({ bytes: messages });
+variants.plain({ text: pieces });
 chatClock = { now: () => 0, format: () => '' };
-const plainShare = variants.plain(share).final;
-if (JSON.stringify(plainShare) !== JSON.stringify(variants.immer(share).final)) {
+if (JSON.stringify(variants.plain({ text: share })) !== JSON.stringify(variants.immer({ text: share }))) {
   throw new Error('the Immer and plain reducers disagree on the final state');
 }
 chatClock = undefined;
 
-type Cell = { name: keyof typeof variants; input: string[]; times: number[] };
-const cells: Cell[] = [
-  { name: 'reader', input: pieces, times: [] },
-  { name: 'plain', input: pieces, times: [] },
-];
-const shareCells: Cell[] = [
-  { name: 'plain', input: share, times: [] },
-  { name: 'immer', input: share, times: [] },
-];
+type Cell = { name: keyof typeof variants; input: Input; times: number[] };
+const cell = (name: Cell['name'], input: Input): Cell => ({ name, input, times: [] });
+const fromBytes = [cell('reader', { bytes: messages }), cell('plain', { bytes: messages })];
+const fromText = [cell('reader', { text: pieces }), cell('plain', { text: pieces })];
+const slices = [cell('plain', { text: share }), cell('immer', { text: share })];
 for (let rep = 0; rep < REPS; rep++) {
   // Interleaved, so that a noisy moment of the machine hits every variant alike.
-  for (const cell of [...cells, ...shareCells]) {
+  for (const c of [...fromBytes, ...fromText, ...slices]) {
     const t0 = performance.now();
-    variants[cell.name](cell.input);
-    cell.times.push(performance.now() - t0);
+    variants[c.name](c.input);
+    c.times.push(performance.now() - t0);
   }
 }
-const best = (cell: Cell) => Math.min(...cell.times);
-const row = (label: string, cell: Cell, size: number, packets: number, base: Cell) => {
-  const rate = size / (best(cell) / 1000);
-  const baseRate = size / (best(base) / 1000);
+const best = (c: Cell) => Math.min(...c.times);
+const row = (label: string, c: Cell, size: number, packets: number, base: Cell) => {
+  const ratio = best(base) / best(c);
   console.log(
-    `${label.padEnd(30)} ${rate.toFixed(1).padStart(8)} ${((best(cell) * 1e6) / packets).toFixed(0).padStart(11)} ${(rate / baseRate).toFixed(3).padStart(10)}`,
+    `  ${label.padEnd(38)} ${(size / (best(c) / 1000)).toFixed(1).padStart(8)} ${((best(c) * 1e6) / packets).toFixed(0).padStart(10)} ${ratio.toFixed(3).padStart(8)}`,
   );
-  return rate / baseRate;
+  return ratio;
 };
 
-console.log(`corpus: ${mb.toFixed(1)} MB, ${packetCount} packets, pieces of ${PIECE} characters; best of ${REPS} runs after a warm-up`);
-console.log('variant                            MB/s   ns/packet   ratio');
-row('reader alone', cells[0], mb, packetCount, cells[0]);
-const ratio = row('reader → dispatcher → store', cells[1], mb, packetCount, cells[0]);
-console.log(`story and chat slices, on the first ${shareMb.toFixed(1)} MB (${sharePackets} packets); ratio to plain:`);
-row('plain reducers (kept)', shareCells[0], shareMb, sharePackets, shareCells[0]);
-const immer = row('Immer reducers', shareCells[1], shareMb, sharePackets, shareCells[0]);
-console.log(`plain reducers are ${(1 / immer).toFixed(0)}x as fast as Immer for the whole pipeline`);
+console.log(`corpus: ${mb.toFixed(1)} MB, ${packetCount} packets, relay messages of ${PIECE} bytes; best of ${REPS} runs after a warm-up`);
+console.log(`  ${'variant'.padEnd(38)} ${'MB/s'.padStart(8)} ${'ns/packet'.padStart(10)} ${'ratio'.padStart(8)}`);
+console.log('from the relay\'s bytes (as the game socket feeds the client):');
+row('decoder + reader alone', fromBytes[0], mb, packetCount, fromBytes[0]);
+const ratio = row('decoder + reader → dispatcher → store', fromBytes[1], mb, packetCount, fromBytes[0]);
+console.log('from decoded text:');
+row('reader alone', fromText[0], mb, packetCount, fromText[0]);
+const textRatio = row('reader → dispatcher → store', fromText[1], mb, packetCount, fromText[0]);
+console.log(`story and chat slices, on the first ${shareMb.toFixed(1)} MB (${sharePackets} packets), against the plain reducers:`);
+row('plain reducers (kept)', slices[0], shareMb, sharePackets, slices[0]);
+const immer = row('Immer reducers', slices[1], shareMb, sharePackets, slices[0]);
+console.log(`plain reducers make the whole pipeline ${(1 / immer).toFixed(0)}x as fast as Immer ones`);
 console.log(
   ratio >= 0.2
-    ? `bar met: pipeline ${ratio.toFixed(2)}x the reader alone (at least 0.2x)`
-    : `bar missed: pipeline ${ratio.toFixed(2)}x the reader alone (needs 0.2x)`,
+    ? `bar met: the pipeline runs at ${ratio.toFixed(2)}x the reader alone (at least 0.2x; ${textRatio.toFixed(2)}x from decoded text)`
+    : `bar missed: the pipeline runs at ${ratio.toFixed(2)}x the reader alone (needs 0.2x; ${textRatio.toFixed(2)}x from decoded text)`,
 );
 process.exitCode = ratio >= 0.2 ? 0 : 1;

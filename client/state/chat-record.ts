@@ -40,7 +40,17 @@ export const ANNOUNCEMENT_TITLES: Readonly<Record<AnnouncementKind, string>> = O
 // grail notices are texts of their own, where a colon is just punctuation.
 const SPEAKING_KINDS: ReadonlySet<AnnouncementKind> = new Set(['staff', 'valar', 'project', 'proclaim']);
 
-const CHANNEL_MARK = /^\((\d+)\) - /;
+/** Where a leading channel mark, "(" digits ") - ", ends; 0 when the text has none. */
+function channelMarkEnd(text: string): number {
+  if (text.charCodeAt(0) !== 40) return 0;
+  let i = 1;
+  while (i < text.length) {
+    const c = text.charCodeAt(i);
+    if (c < 48 || c > 57) break;
+    i++;
+  }
+  return i > 1 && text.startsWith(') - ', i) ? i + 4 : 0;
+}
 
 export interface ParsedChatLine {
   announcement?: AnnouncementKind;
@@ -72,12 +82,10 @@ export function parseChatLine(line: string): ParsedChatLine {
   }
   const parsed: ParsedChatLine = { text: rest };
   if (announcement) parsed.announcement = announcement;
-  if (rest.charCodeAt(0) === 40) {
-    const mark = CHANNEL_MARK.exec(rest);
-    if (mark) {
-      parsed.channel = Number(mark[1]);
-      rest = rest.slice(mark[0].length);
-    }
+  const markEnd = channelMarkEnd(rest);
+  if (markEnd > 0) {
+    parsed.channel = Number(rest.slice(1, markEnd - 4));
+    rest = rest.slice(markEnd);
   }
   const colon = announcement === undefined || SPEAKING_KINDS.has(announcement) ? rest.indexOf(':') : -1;
   if (colon >= 0) {

@@ -86,6 +86,9 @@ const QUESTION_KINDS: Readonly<Record<number, DialogKind>> = {
   [P.PLAYER_DIALOG_PACKET]: 'player',
 };
 
+/** The story's last entries, as the automatic sign-in reads the screen. */
+const screenText = (state: ClientState) => state.messages.slice(-SCREEN_ENTRIES).join('\n');
+
 export function createPacketDispatcher(options: PacketDispatcherOptions): PacketDispatcher {
   const { store, connection, scoreboard, notifier } = options;
   const reader = options.reader ?? new PacketReader();
@@ -111,7 +114,7 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
     const labels = eightLabels(args);
     dispatch(setButtons(labels, compass));
     stuck.reset();
-    const screen = store.read((state) => state.messages.slice(-SCREEN_ENTRIES).join('\n'));
+    const screen = store.read(screenText);
     autoSignIn.offer({ kind: 'buttons', labels, screen });
   }
 

@@ -7,8 +7,16 @@ export type ButtonsState = readonly string[];
 
 export const initialButtons: ButtonsState = Object.freeze(Array<string>(BUTTON_COUNT).fill(''));
 
+function isEightLabels(labels: unknown): labels is string[] {
+  if (!Array.isArray(labels) || labels.length !== BUTTON_COUNT) return false;
+  for (let i = 0; i < BUTTON_COUNT; i++) if (typeof labels[i] !== 'string') return false;
+  return true;
+}
+
 /** Exactly eight labels: extra ones dropped, missing or non-text ones empty. */
 export function eightLabels(labels: unknown): string[] {
+  // The common case, eight labels as the realm sends them, is taken as it is.
+  if (isEightLabels(labels)) return labels;
   const list = Array.isArray(labels) ? labels : [];
   const out = new Array<string>(BUTTON_COUNT);
   for (let i = 0; i < BUTTON_COUNT; i++) {
