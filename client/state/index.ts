@@ -28,6 +28,7 @@ export {
   type ChatRecord,
   type ParsedChatLine,
 } from './chat-record.ts';
+export { sliceReducer, withHandles, type SliceReducer, type Handlers } from './slices/slice-reducer.ts';
 export { BUTTON_COUNT, eightLabels, type ButtonsState } from './slices/buttons.ts';
 export { CHAT_LIMIT, REACTION_KEY_LIMIT, type ChatState, type Reactions } from './slices/chat.ts';
 export { STORY_LIMIT, CARD_ENTRY_PREFIX, isKillLine, type MessagesState } from './slices/messages.ts';

@@ -42,18 +42,21 @@ export const initialSeason: SeasonState = Object.freeze({
 const isRecord = (value: unknown): value is Record<string, unknown> =>
   typeof value === 'object' && value !== null && !Array.isArray(value);
 
-function specText(spec: unknown): string | undefined {
+const UNWRITABLE = Symbol('unwritable');
+
+function specText(spec: unknown): string | undefined | typeof UNWRITABLE {
   try {
     return JSON.stringify(spec);
   } catch {
-    return undefined; // a spec that cannot be written out is never equal to another
+    return UNWRITABLE;
   }
 }
 
 export function sameWeather(a: Weather, b: Weather): boolean {
   if (a.name !== b.name || a.strength !== b.strength) return false;
   const left = specText(a.spec);
-  return left !== undefined && left === specText(b.spec);
+  // No spec on either side is the same spec; one that cannot be written out equals nothing.
+  return left !== UNWRITABLE && left === specText(b.spec);
 }
 
 export const realmClockReducer = sliceReducer<RealmClockState>(initialRealmClock, {

@@ -90,6 +90,12 @@ describe('realm clock, goal and season', () => {
     if (changes) expect(after.weather).toEqual(weather);
   });
 
+  it('keeps the same weather without a spec', () => {
+    const plain = seasonReducer(initialSeason, { type: 'SET_WEATHER', weather: { name: 'rain', strength: 0.7 } });
+    expect(seasonReducer(plain, { type: 'SET_WEATHER', weather: { name: 'rain', strength: 0.7 } })).toBe(plain);
+    expect(seasonReducer(initialSeason, { type: 'SET_WEATHER', weather: { name: 'none', strength: 0.6 } })).toBe(initialSeason);
+  });
+
   it.each([
     ['SET_WEATHER', { type: 'SET_WEATHER' }],
     ['PLAY_FX', { type: 'PLAY_FX' }],
