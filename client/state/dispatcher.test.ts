@@ -281,6 +281,21 @@ describe('the account switch', () => {
     expect(log).toContain('none');
   });
 
+  it('a step of the switch that fails still ends in a new connection with the guard cleared', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const { signIn, log } = pendingSwitch();
+    const h = harness({
+      signIn,
+      restart: { shutdown: () => false, closed: () => false, handshake() {}, leftRealm() {}, resumeWith: () => null, forget: () => {
+        throw new Error('storage gone');
+      } },
+    });
+    expect(h.dispatcher.switchHandler()).toBe(true);
+    await vi.waitFor(() => expect(h.calls).toContain('reconnect'));
+    expect(h.dispatcher.switchInProgress).toBe(false);
+    expect(log).toContain('none');
+  });
+
   it('without a pending switch the switch handler reports not done', () => {
     const h = harness();
     expect(h.dispatcher.switchHandler()).toBe(false);

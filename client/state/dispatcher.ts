@@ -128,19 +128,21 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
     if (switchInProgress) return true;
     if (!signIn.switching()) return false;
     switchInProgress = true;
-    const leaving = signIn.takeSwitch();
-    restart.forget();
-    resetReader();
-    store.batch(() => {
-      dispatch(clearCharacter());
-      dispatch(clearPlayers());
-      dispatch(clearButtons());
-      dispatch(deactivateChat());
-      dispatch(clearMessages());
-      dispatch(clearDialog());
-    });
+    // From here on the switch always ends in a new connection with the guard cleared: a step
+    // that fails must not leave the page waiting for a switch that never finishes.
     let plan: Promise<void>;
     try {
+      const leaving = signIn.takeSwitch();
+      restart.forget();
+      resetReader();
+      store.batch(() => {
+        dispatch(clearCharacter());
+        dispatch(clearPlayers());
+        dispatch(clearButtons());
+        dispatch(deactivateChat());
+        dispatch(clearMessages());
+        dispatch(clearDialog());
+      });
       plan = Promise.resolve(signIn.planSwitch(leaving));
     } catch (error) {
       plan = Promise.reject(error);
