@@ -1,9 +1,13 @@
 // One copy per session, and what closing the window or ending the session does.
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { execFile } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { promisify } from 'node:util';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { startDesktopSession, type DesktopSession } from '../support/desktop.ts';
-import { closeWindow, isRunning, launchApp, waitFor, windowState, type RunningApp } from '../support/app.ts';
+import { appBinary, closeWindow, driveApp, isRunning, launchApp, waitFor, windowState, type DrivenApp, type RunningApp } from '../support/app.ts';
+
+const run = promisify(execFile);
 
 describe('the app in a desktop session', () => {
   let session: DesktopSession;
@@ -21,11 +25,6 @@ describe('the app in a desktop session', () => {
     return app;
   }
 
-  function setKeepPlaying(value: string) {
-    const dir = join(session.env.XDG_CONFIG_HOME!, 'com.talvane5.desktop');
-    mkdirSync(dir, { recursive: true });
-    writeFileSync(join(dir, 'keep-playing'), value);
-  }
 
   beforeEach(async () => {
     session = await startDesktopSession();
@@ -62,27 +61,82 @@ describe('the app in a desktop session', () => {
     expect(isRunning(app)).toBe(true);
   });
 
-  it.each([
-    ['keep-playing off, window closed', '0\n', (s: DesktopSession) => closeWindow(s)],
-    ['session ends (no exit code)', '1', async (_s: DesktopSession, app: RunningApp) => void app.child.kill('SIGTERM')],
-  ])('%s: the app leaves the realm and exits 0', async (_name, keepPlaying, trigger) => {
-    setKeepPlaying(keepPlaying);
+  it('the session ending (an exit without a code) leaves the realm and exits 0', async () => {
     const app = await startAndShow();
-    await trigger(session, app);
+    app.child.kill('SIGTERM');
     // The window stays while the leave is under way.
     expect(await windowState(session)).toBe('viewable');
     const { code } = await app.exited;
     expect(code).toBe(0);
   });
 
-  it('a second close while leaving does not start a second leave', async () => {
-    setKeepPlaying('0');
-    const app = await startAndShow();
-    await closeWindow(session);
-    await closeWindow(session);
-    // Neither close may take the window down before the leave finishes.
-    expect(await windowState(session)).toBe('viewable');
-    const { code } = await app.exited;
-    expect(code).toBe(0);
+  describe('with keep-playing switched off by the player', () => {
+    let driven: DrivenApp | undefined;
+    afterEach(async () => {
+      await driven?.quit();
+      driven = undefined;
+    });
+
+    // The page's settings are the player's word: its report reaches the host when they change.
+    async function startWithKeepPlayingOff(): Promise<DrivenApp> {
+      driven = await driveApp(session);
+      await waitFor(
+        () => driven!.driver.executeScript<boolean>('return !!window.talvaneDesktop'),
+        (ready) => ready,
+      );
+      await driven.driver.executeScript(`
+        const store = window.talvaneDesktop.store;
+        store.set('settings', { ...store.get('settings'), keepPlaying: false });
+      `);
+      await waitFor(() => readKeepPlayingFile(), (text) => text === '0');
+      return driven;
+    }
+
+    function readKeepPlayingFile(): string | undefined {
+      try {
+        return readFileSync(join(session.env.XDG_CONFIG_HOME!, 'com.talvane5.desktop', 'keep-playing'), 'utf8');
+      } catch {
+        return undefined;
+      }
+    }
+
+    async function appPid(): Promise<number> {
+      const { stdout } = await run('pgrep', ['-f', '-n', `^${appBinary} --automation`]);
+      return Number(stdout.trim());
+    }
+
+    async function exited(pid: number): Promise<void> {
+      await waitFor(
+        () => {
+          try {
+            process.kill(pid, 0);
+            return false;
+          } catch {
+            return true;
+          }
+        },
+        (gone) => gone,
+      );
+    }
+
+    it('closing the window leaves the realm and ends the app', async () => {
+      await startWithKeepPlayingOff();
+      const pid = await appPid();
+      await closeWindow(session);
+      await exited(pid);
+    });
+
+    it('a second close while leaving does not take the window down early', async () => {
+      await startWithKeepPlayingOff();
+      const pid = await appPid();
+      // Hold the page's answer back so the leave stays under way while we close again.
+      await driven!.driver.executeScript(`
+        window.addEventListener('talvane-host-event', (e) => e.stopImmediatePropagation(), { capture: true });
+      `);
+      await closeWindow(session);
+      await closeWindow(session);
+      expect(await windowState(session)).toBe('viewable');
+      await exited(pid);
+    });
   });
 });
