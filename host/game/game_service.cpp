@@ -3,7 +3,7 @@
 #include "app/application.h"
 #include "app/main_thread.h"
 #include "game/connection.h"
-#include "secrets/worker_reply.h"
+#include "bridge/worker_reply.h"
 
 namespace talvane::game {
 

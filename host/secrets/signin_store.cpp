@@ -2,7 +2,7 @@
 
 #include "secrets/keyring.h"
 #include "secrets/validators.h"
-#include "secrets/worker_reply.h"
+#include "bridge/worker_reply.h"
 
 namespace talvane::secrets {
 namespace {

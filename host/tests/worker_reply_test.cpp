@@ -1,4 +1,4 @@
-#include "secrets/worker_reply.h"
+#include "bridge/worker_reply.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
