@@ -8,7 +8,9 @@ import {
   Protocol,
   ScoreboardPager,
   UpdateNotifier,
+  createHostChannel,
   installHostBridge,
+  relayBaseFor,
   routeAnswers,
   sendAnswer,
   site,
@@ -43,8 +45,10 @@ import {
 import { reportFirstPaint } from './first-paint.ts';
 
 // The bridge comes first: it creates the game socket and answers the host's leaving request
-// even if anything after it fails.
-const bridge = installHostBridge();
+// even if anything after it fails. In a plain browser the page is served by the game's site
+// itself, so its relay is on the page's own origin.
+const inBrowser = !createHostChannel(window).available && /^https?:$/.test(window.location.protocol);
+const bridge = installHostBridge(inBrowser ? { relayBase: () => relayBaseFor(window.location.origin) } : {});
 
 // The first frame is already in the default palette; the player's own follows before paint.
 applyPalette('dark');

@@ -5,8 +5,11 @@ import { JavaStoryPane } from '../story/StoryPanes.tsx';
 
 /** The grid in the look of an old desktop applet. */
 export function JavaScreen() {
+  // One lock per place: a key press does not swallow a click on the compass, nor the reverse.
   const pad = useActionPad();
-  useAnswerKeys(pad);
+  const compassPad = useActionPad();
+  const keysPad = useActionPad();
+  useAnswerKeys(keysPad);
   return (
     <div className="tj">
       <div className="tj-status" aria-label="Status" />
@@ -19,7 +22,7 @@ export function JavaScreen() {
       <div className="tj-chat tj-text" aria-label="Chat" />
       <div className="tj-right">
         <div className="tj-players tj-text" aria-label="Players" />
-        <JavaCompass compass={pad.compass} answer={pad.answer} />
+        <JavaCompass compass={compassPad.compass} answer={compassPad.answer} />
       </div>
     </div>
   );

@@ -126,10 +126,13 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
   const [tab, setTab] = useState<PhoneTab>('adventure');
   const [movementShown, setMovementShown] = useState(false);
   const mentions = useSelector(selectMentions);
+  // One lock per place: a key press does not swallow a click on the compass, nor the reverse.
   const pad = useActionPad();
+  const compassPad = useActionPad();
+  const keysPad = useActionPad();
   const toggleMovement = () => setMovementShown((shown) => !shown);
   const buttonsOnScreen = mode !== 'phone' || tab === 'adventure';
-  useAnswerKeys(pad, buttonsOnScreen);
+  useAnswerKeys(keysPad, buttonsOnScreen);
 
   const buttons = <ModernButtons buttons={pad.buttons} answer={pad.answer} />;
 
@@ -147,7 +150,7 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
         </div>
         <div className="modern-col modern-col-right">
           <PlayersPanel />
-          <MovePanel pad={pad} />
+          <MovePanel pad={compassPad} />
           <CornerIcons />
         </div>
       </div>
@@ -165,7 +168,7 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
         </div>
         <div className="modern-col modern-col-main">
           <StoryPanel floating movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} />
-          {movementShown && <MovePanel pad={pad} />}
+          {movementShown && <MovePanel pad={compassPad} />}
           {buttons}
           <ChatPanel />
         </div>
@@ -196,7 +199,7 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
               <CornerIcons />
             </div>
             <StoryPanel floating movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} />
-            {movementShown && <ModernCompass compass={pad.compass} answer={pad.answer} />}
+            {movementShown && <ModernCompass compass={compassPad.compass} answer={compassPad.answer} />}
             {buttons}
           </>
         );
@@ -212,7 +215,7 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
             <HeroPanel compact />
             <CornerIcons />
           </div>
-          {movementShown && <ModernCompass compass={pad.compass} answer={pad.answer} />}
+          {movementShown && <ModernCompass compass={compassPad.compass} answer={compassPad.answer} />}
           {buttons}
           <div className="modern-round-row">
             <button
