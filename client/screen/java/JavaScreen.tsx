@@ -1,14 +1,16 @@
 import { useActionPad } from '../kit/index.ts';
 import { useAnswerKeys } from '../controls/answer-keys.ts';
+import { useServices } from '../services.tsx';
 import { JavaButtons, JavaCompass } from '../controls/JavaControls.tsx';
 import { JavaStoryPane } from '../story/StoryPanes.tsx';
 
 /** The grid in the look of an old desktop applet. */
 export function JavaScreen() {
   // One lock per place: a key press does not swallow a click on the compass, nor the reverse.
-  const pad = useActionPad();
-  const compassPad = useActionPad();
-  const keysPad = useActionPad();
+  const { sendAnswer } = useServices();
+  const pad = useActionPad(sendAnswer);
+  const compassPad = useActionPad(sendAnswer);
+  const keysPad = useActionPad(sendAnswer);
   useAnswerKeys(keysPad);
   return (
     <div className="tj">

@@ -4,6 +4,7 @@ import type { ClientState } from '../../state/index.ts';
 import { Panel, useActionPad, type ActionPad } from '../kit/index.ts';
 import { useLayoutMode, type LayoutMode } from '../layout-mode.ts';
 import { useAnswerKeys } from '../controls/answer-keys.ts';
+import { useServices } from '../services.tsx';
 import { ModernButtons, ModernCompass } from '../controls/ModernControls.tsx';
 import { ModernStoryPane } from '../story/StoryPanes.tsx';
 
@@ -127,9 +128,10 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
   const [movementShown, setMovementShown] = useState(false);
   const mentions = useSelector(selectMentions);
   // One lock per place: a key press does not swallow a click on the compass, nor the reverse.
-  const pad = useActionPad();
-  const compassPad = useActionPad();
-  const keysPad = useActionPad();
+  const { sendAnswer } = useServices();
+  const pad = useActionPad(sendAnswer);
+  const compassPad = useActionPad(sendAnswer);
+  const keysPad = useActionPad(sendAnswer);
   const toggleMovement = () => setMovementShown((shown) => !shown);
   const buttonsOnScreen = mode !== 'phone' || tab === 'adventure';
   useAnswerKeys(keysPad, buttonsOnScreen);
