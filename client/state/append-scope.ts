@@ -51,3 +51,14 @@ export function appendCapped<T>(list: readonly T[], item: T, limit: number): rea
   next.push(item);
   return adopt(next);
 }
+
+/** Puts `item` at `at`, in place when the list is the batch's own. */
+export function replaceAt<T>(list: readonly T[], at: number, item: T): readonly T[] {
+  if (scope !== null && scope.has(list)) {
+    (list as T[])[at] = item;
+    return list;
+  }
+  const next = list.slice();
+  next[at] = item;
+  return adopt(next);
+}

@@ -118,6 +118,11 @@ export interface StoryEntries {
 export interface LineRouterDeps {
   dispatch(action: LineAction): void;
   getState(): LinesStateView;
+  /**
+   * The store's `read`: when given, the forms that look at the settings do so through it and
+   * leave the store appending story lines in place for the rest of the batch.
+   */
+  read?<R>(selector: (state: LinesStateView) => R): R;
   story: StoryEntries;
   siteOrigin: string;
   clientVersion: string;
@@ -134,22 +139,34 @@ export interface LineRouterDeps {
   mention?: MentionEffects;
 }
 
+/** The forms see the settings only; the settings slice is replaced whole, never changed in place. */
+const settingsView = (state: LinesStateView): LinesStateView => ({ settings: state.settings });
+
 /**
- * The state is read only by the few forms that need it: a read closes the store's in-place
- * appending for the rest of the batch. A class, so the getter is not rebuilt for every line.
+ * The clock and the state are looked at only by the few forms that need them, and only once
+ * per line: nearly every line is plain story and needs neither. A class, so the getters are
+ * not rebuilt for every line.
  */
 class LazyContext implements LineContext {
   readonly siteOrigin: string;
   readonly clientVersion: string;
+  private time: number | undefined;
+  private view: LinesStateView | undefined;
   constructor(
-    readonly now: number,
-    private readonly deps: Pick<LineRouterDeps, 'getState' | 'siteOrigin' | 'clientVersion'>,
+    private readonly clock: () => number,
+    private readonly look: () => LinesStateView,
+    deps: Pick<LineRouterDeps, 'siteOrigin' | 'clientVersion'>,
   ) {
     this.siteOrigin = deps.siteOrigin;
     this.clientVersion = deps.clientVersion;
   }
+  get now(): number {
+    if (this.time === undefined) this.time = this.clock();
+    return this.time;
+  }
   get state(): LinesStateView {
-    return this.deps.getState();
+    if (this.view === undefined) this.view = this.look();
+    return this.view;
   }
 }
 
@@ -160,7 +177,10 @@ export interface LineRouter {
 
 export function createLineRouter(deps: LineRouterDeps): LineRouter {
   const now = deps.now ?? Date.now;
-  const realm = () => deps.realm?.() ?? deps.getState().settings.realm ?? 'main';
+  // Without the store's `read`, a look at the state is a `getState`, which ends the in-place
+  // appending of the running batch: correct, only slower.
+  const look: () => LinesStateView = deps.read ? () => deps.read!(settingsView) : () => deps.getState();
+  const realm = () => deps.realm?.() ?? look().settings.realm ?? 'main';
 
   function effect(e: LineEffect): void {
     switch (e.kind) {
@@ -186,7 +206,7 @@ export function createLineRouter(deps: LineRouterDeps): LineRouter {
 
   return {
     line(text) {
-      const route = routeLine(text, new LazyContext(now(), deps));
+      const route = routeLine(text, new LazyContext(now, look, deps));
       if (route.kind === 'story') return deps.story.storyLine(text);
       if (route.kind === 'card') return deps.story.takeCardLine(route.card);
       const { actions, effects, alsoStory } = route.result;

@@ -7,6 +7,8 @@ export interface StoryRoutingOptions extends Omit<LineRouterDeps, 'dispatch' | '
   store: {
     dispatch(action: LineAction): unknown;
     getState(): LinesStateView & StoryStateView;
+    /** The store's look without keeping (see `Batching.read`): story lines keep growing in place. */
+    read?<R>(selector: (state: LinesStateView & StoryStateView) => R): R;
     subscribe?(listener: () => void): unknown;
   };
   /** The action indicator: every story line asks for the player's attention. */
@@ -24,12 +26,14 @@ export function createStoryRouting(options: StoryRoutingOptions): StoryRouting {
   const { store, notifier, ...rest } = options;
   const dispatch = (action: LineAction) => void store.dispatch(action);
   const getState = () => store.getState();
+  const read = store.read ? <R>(selector: (state: LinesStateView & StoryStateView) => R): R => store.read!(selector) : undefined;
   const storyLog = createStoryLog({
     dispatch,
     getState,
+    read,
     subscribe: store.subscribe ? (listener) => store.subscribe?.(listener) : undefined,
     attention: () => notifier?.sendActionIndicator(),
   });
-  const router = createLineRouter({ ...rest, dispatch, getState, story: storyLog });
+  const router = createLineRouter({ ...rest, dispatch, getState, read, story: storyLog });
   return { router, storyLog, routeLine: (line) => router.line(line) };
 }

@@ -1,6 +1,6 @@
 import { ActionType as T } from '../actions.ts';
 import { sliceReducer } from './slice-reducer.ts';
-import { appendCapped } from '../append-scope.ts';
+import { adopt, appendCapped, replaceAt } from '../append-scope.ts';
 
 export const STORY_LIMIT = 500;
 
@@ -33,18 +33,113 @@ export function withoutTrailingKillLines(story: MessagesState): MessagesState {
   return killed ? story.slice(0, cut) : story;
 }
 
+// Where the card entries of the current story are. A card update replaces the first entry of
+// its card, and a story is mostly plain lines: reading all 500 from the start for every line
+// written into an open card was the dearest step of the story road. The marks follow one list
+// at a time (the story as the store holds it now) through its in-place growth and its copies;
+// any other list is read in full once and then followed.
+//
+// Invariant: when `marked` is not null, `marks[k] - base` for every k are exactly the
+// positions in `marked` whose entry begins with U+0001, in ascending order, and `markIds[k]`
+// is the text between that entry's `{"id":` and the next comma (null when it has no such
+// head). Lists change only in place while a batch owns them (append-scope.ts), and only
+// through the handlers below.
+let marked: MessagesState | null = null;
+let marks: number[] = [];
+let markIds: (string | null)[] = [];
+/** Entries dropped from the head of the followed story since its marks were first counted. */
+let base = 0;
+
+const ID_HEAD = `${CARD_ENTRY_PREFIX}{"id":`;
+
+const isCardLike = (entry: string) => entry.charCodeAt(0) === 1;
+
+/** The id text of a card entry's head, or null when the entry has no card head. */
+function idTextOf(entry: string): string | null {
+  if (!entry.startsWith(ID_HEAD)) return null;
+  const comma = entry.indexOf(',', ID_HEAD.length);
+  return comma < 0 ? null : entry.slice(ID_HEAD.length, comma);
+}
+
+function markAll(story: MessagesState): void {
+  marked = story;
+  base = 0;
+  marks = [];
+  markIds = [];
+  for (let i = 0; i < story.length; i++) {
+    if (!isCardLike(story[i])) continue;
+    marks.push(i);
+    markIds.push(idTextOf(story[i]));
+  }
+}
+
+/** The followed story became `next`: `dropped` entries left its head, and one was appended. */
+function followAppend(next: MessagesState, dropped: number): void {
+  marked = next;
+  base += dropped;
+  const added = next[next.length - 1];
+  if (isCardLike(added)) {
+    marks.push(base + next.length - 1);
+    markIds.push(idTextOf(added));
+  }
+  let gone = 0;
+  while (gone < marks.length && marks[gone] < base) gone++;
+  if (gone > 0) {
+    marks.splice(0, gone);
+    markIds.splice(0, gone);
+  }
+}
+
+/** The followed story lost its entries from `next.length` on. */
+function followCut(next: MessagesState): void {
+  marked = next;
+  while (marks.length > 0 && marks[marks.length - 1] - base >= next.length) {
+    marks.pop();
+    markIds.pop();
+  }
+}
+
+function addMessage(state: MessagesState, message: string): MessagesState {
+  const before = state.length;
+  const next = appendCapped(state, message, STORY_LIMIT);
+  if (state === marked) followAppend(next, before + 1 - next.length);
+  return next;
+}
+
+function updateStoryCard(state: MessagesState, id: unknown, message: string): MessagesState {
+  const idText = String(id);
+  // An id holding a comma would reach past the head's own comma: only a full comparison can tell.
+  const exact = idText.includes(',') ? `${ID_HEAD}${idText},` : null;
+  if (state !== marked) markAll(state);
+  for (let k = 0; k < marks.length; k++) {
+    const at = marks[k] - base;
+    if (exact === null ? markIds[k] !== idText : !state[at].startsWith(exact)) continue;
+    const next = replaceAt(state, at, message);
+    marked = next;
+    if (isCardLike(message)) markIds[k] = idTextOf(message);
+    else {
+      marks.splice(k, 1);
+      markIds.splice(k, 1);
+    }
+    return next;
+  }
+  return state;
+}
+
+function takeBackKillLines(state: MessagesState): MessagesState {
+  const next = withoutTrailingKillLines(state);
+  if (next === state) return state;
+  if (state === marked) followCut(next);
+  // Made here and read by nobody yet: the lines that follow may grow it in place.
+  return adopt(next as string[]);
+}
+
 export const messagesReducer = sliceReducer<MessagesState>(initialMessages, {
-  [T.ADD_MESSAGE]: (state, action) =>
-    typeof action.message === 'string' ? appendCapped(state, action.message, STORY_LIMIT) : state,
+  [T.ADD_MESSAGE]: (state, action) => (typeof action.message === 'string' ? addMessage(state, action.message) : state),
   [T.CLEAR_MESSAGES]: (state) => (state.length === 0 ? state : initialMessages),
-  [T.TAKE_BACK_KILL_LINES]: withoutTrailingKillLines,
+  [T.TAKE_BACK_KILL_LINES]: takeBackKillLines,
   [T.UPDATE_STORY_CARD]: (state, action) => {
     if (typeof action.message !== 'string' || action.id === undefined || action.id === null) return state;
-    const head = `${CARD_ENTRY_PREFIX}{"id":${String(action.id)},`;
-    const at = state.findIndex((entry) => entry.startsWith(head));
-    if (at < 0) return state;
-    const next = state.slice();
-    next[at] = action.message;
-    return next;
+    return updateStoryCard(state, action.id, action.message);
   },
 });

@@ -37,6 +37,10 @@ export function isCardEntry(entry: string): boolean {
 
 /** The story entry of a card; `id` is written first whatever order the record was built in. */
 export function cardEntry(card: StoryCard): string {
+  // The log builds its cards with the id first, so the record is written as it stands; only a
+  // card built in another order is rebuilt (once more per write of every line otherwise).
+  const json = JSON.stringify(card);
+  if (json.startsWith('{"id":')) return CARD_ENTRY_PREFIX + json;
   const { id, ...rest } = card;
   return CARD_ENTRY_PREFIX + JSON.stringify({ id, ...rest });
 }

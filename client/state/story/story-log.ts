@@ -21,6 +21,12 @@ export interface StoryStateView {
 export interface StoryLogDeps {
   dispatch(action: StoryAction): void;
   getState(): StoryStateView;
+  /**
+   * The store's `read`: looks into the state without keeping it. When given, every lookup goes
+   * through it, so a card line costs no copy of the story: the store appends in place only
+   * while nobody holds what `getState` gave out.
+   */
+  read?<R>(selector: (state: StoryStateView) => R): R;
   /** Asks the desktop for the player's attention (when the window does not have the focus). */
   attention?(): void;
   /**
@@ -71,10 +77,40 @@ export function storyEntryOf(line: string): string {
   return line.startsWith(CARD_ENTRY_PREFIX) ? line.slice(1) : line;
 }
 
-type CardsView = Pick<StoryStateView, 'settings' | 'storyCard'>;
+/** What the card lines look at: whether cards are drawn, and the `storyCard` slice's fields. */
+interface CardsView {
+  readonly cardsOn: boolean;
+  readonly openId: unknown;
+  /** The table and the forge offer are kept as their actions brought them, never changed in place. */
+  readonly bj: unknown;
+  readonly forge: unknown;
+}
+
+const cardsViewOf = (state: StoryStateView): CardsView => ({
+  cardsOn: storyCardsOn(state.settings),
+  openId: state.storyCard.openId,
+  bj: state.storyCard.bj,
+  forge: state.storyCard.forge,
+});
+
+const NOT_FOUND = -1;
+
+/** The position of card `id`'s entry; cards are written near the end, so the search starts there. */
+function entryIndexIn(story: readonly string[], id: number): number {
+  const head = cardEntryHead(id);
+  for (let i = story.length - 1; i >= 0; i--) {
+    const entry = story[i];
+    // Nearly every entry is a plain line: its first character settles it.
+    if (entry.charCodeAt(0) === 1 && entry.startsWith(head)) return i;
+  }
+  return NOT_FOUND;
+}
 
 export function createStoryLog(deps: StoryLogDeps): StoryLog {
   const { getState } = deps;
+  const read: <R>(selector: (state: StoryStateView) => R) => R = deps.read
+    ? (selector) => deps.read!(selector)
+    : (selector) => selector(getState());
 
   // Only the store's notices and this log's own actions change what the view holds: inside a
   // batch of packets nothing else touches the settings or the `storyCard` slice.
@@ -83,11 +119,8 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     view = null;
   });
   const cardsView = (): CardsView => {
-    if (!deps.subscribe) return getState();
-    if (view === null) {
-      const state = getState();
-      view = { settings: state.settings, storyCard: state.storyCard };
-    }
+    if (!deps.subscribe) return read(cardsViewOf);
+    if (view === null) view = read(cardsViewOf);
     return view;
   };
   const dispatch = (action: StoryAction) => {
@@ -101,15 +134,14 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   let nextId = 1;
   let shareHolder: StoryCard | null = null;
 
-  function entryIndex(id: number): number {
-    const story = getState().messages;
-    const head = cardEntryHead(id);
-    // Cards are written near the end of the story; look there first.
-    for (let i = story.length - 1; i >= 0; i--) if (story[i].startsWith(head)) return i;
-    return -1;
-  }
-
-  const inStory = (id: number) => entryIndex(id) >= 0;
+  const entryIndex = (id: number): number => read((state) => entryIndexIn(state.messages, id));
+  const inStory = (id: number) => entryIndex(id) !== NOT_FOUND;
+  /** The card stored under `id`, as the story holds it now. */
+  const storedCard = (id: number): StoryCard | null =>
+    read((state) => {
+      const at = entryIndexIn(state.messages, id);
+      return at === NOT_FOUND ? null : readCardEntry(state.messages[at]);
+    });
 
   function write(card: StoryCard): void {
     const entry = cardEntry(card);
@@ -128,8 +160,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   function offerShare(card: StoryCard): void {
     const holder = shareHolder;
     if (holder && holder.id !== card.id && !holder.shared) {
-      const at = entryIndex(holder.id);
-      const stored = at >= 0 ? readCardEntry(getState().messages[at]) : null;
+      const stored = storedCard(holder.id);
       if (stored && stored.share && !stored.shared) {
         const withdrawn = { ...stored, share: false };
         dispatch({ type: 'UPDATE_STORY_CARD', id: withdrawn.id, message: cardEntry(withdrawn) });
@@ -161,7 +192,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   }
 
   function end(line: Extract<CardLine, { kind: 'end' }>): void {
-    const forge = cardsView().storyCard.forge;
+    const forge = cardsView().forge;
     if (isRecord(forge) && forge.phase !== 'done') {
       dispatch({ type: 'STORY_FORGE', forge: { ...forge, phase: 'done', chips: line.chips } });
     }
@@ -210,15 +241,15 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
 
   function takeCardLine(line: CardLine): void {
     const state = cardsView();
-    if (!storyCardsOn(state.settings)) {
+    if (!state.cardsOn) {
       // Nothing of a card shows in a style that draws none; its lines are simply dropped.
       if (line.kind === 'begin' || line.kind === 'end' || line.kind === 'one') {
         open = null;
         skipNext = false;
-        if (state.storyCard.openId !== undefined) dispatch({ type: 'STORY_CARD_OPEN' });
+        if (state.openId !== undefined) dispatch({ type: 'STORY_CARD_OPEN' });
       } else {
-        if (state.storyCard.bj !== undefined) dispatch({ type: 'STORY_BJ' });
-        if (state.storyCard.forge !== undefined) dispatch({ type: 'STORY_FORGE' });
+        if (state.bj !== undefined) dispatch({ type: 'STORY_BJ' });
+        if (state.forge !== undefined) dispatch({ type: 'STORY_FORGE' });
       }
       return;
     }
@@ -230,7 +261,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       case 'one':
         return oneLine(line);
       case 'table': {
-        const bj: TableWithTalk = { ...line.table, talk: talkOf(state.storyCard.bj) };
+        const bj: TableWithTalk = { ...line.table, talk: talkOf(state.bj) };
         return dispatch({ type: 'STORY_BJ', bj });
       }
       case 'tableEnd':
@@ -244,7 +275,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
 
   /** Whether the cards took the line (into a card, the table's talk, or away as a skipped line). */
   function capture(line: string, state: CardsView): boolean {
-    const table = state.storyCard.bj;
+    const table = state.bj;
     if (isRecord(table)) {
       if (!isTableChatter(line)) dispatch({ type: 'STORY_BJ', bj: { ...table, talk: line.trim() } });
       return true;
@@ -269,7 +300,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     storyLine(line) {
       deps.attention?.();
       const state = cardsView();
-      if (storyCardsOn(state.settings) && capture(line, state)) return;
+      if (state.cardsOn && capture(line, state)) return;
       dispatch({ type: 'ADD_MESSAGE', message: storyEntryOf(line) });
     },
     cardLine(line) {
@@ -280,8 +311,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     },
     takeCardLine,
     share(id) {
-      const at = entryIndex(id);
-      const stored = at >= 0 ? readCardEntry(getState().messages[at]) : null;
+      const stored = storedCard(id);
       const known = stored ?? [shareHolder, lastFinished, open].find((card) => card?.id === id) ?? null;
       if (!known) return;
       const shared = { ...known, shared: true };
