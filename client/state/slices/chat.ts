@@ -30,23 +30,57 @@ export const initialChat: ChatState = Object.freeze({
   reactionOrder: Object.freeze([] as string[]),
 });
 
+type NamesByCode = Readonly<Record<string, readonly string[]>>;
+
+const hasOwn = (record: object, key: string) => Object.prototype.hasOwnProperty.call(record, key);
+
+/** Sets a field as data, even one named like an object member ("__proto__"). */
+function setOwn<V>(record: Record<string, V>, key: string, value: V): void {
+  if (key === '__proto__') Object.defineProperty(record, key, { value, enumerable: true, writable: true, configurable: true });
+  else record[key] = value;
+}
+
+/**
+ * A copy of the reactions. With hundreds of keys the record is a hash table, and building the
+ * copy key by key is about twice as fast as spreading it.
+ */
+function copyReactions(reactions: Reactions): Record<string, NamesByCode> {
+  const copy: Record<string, NamesByCode> = {};
+  for (const key in reactions) if (hasOwn(reactions, key)) setOwn(copy, key, reactions[key]);
+  return copy;
+}
+
+// The first reaction of a batch copies the record (and the chat state); the ones after it in
+// the same batch change those copies in place, as nobody can have read them yet.
 function addReaction(state: ChatState, key: string, code: string, name: string): ChatState {
-  const forKey = Object.prototype.hasOwnProperty.call(state.reactions, key) ? state.reactions[key] : undefined;
-  const names = forKey && Object.prototype.hasOwnProperty.call(forKey, code) ? forKey[code] : undefined;
+  const forKey = hasOwn(state.reactions, key) ? state.reactions[key] : undefined;
+  const names = forKey && hasOwn(forKey, code) ? forKey[code] : undefined;
   if (names?.includes(name)) return state;
-  let reactions: Record<string, Readonly<Record<string, readonly string[]>>> = {
-    ...state.reactions,
-    [key]: { ...forKey, [code]: names ? [...names, name] : [name] },
-  };
+  const inner: Record<string, readonly string[]> = { ...forKey };
+  setOwn(inner, code, names ? [...names, name] : [name]);
+  const reactions = ownedInBatch(state.reactions)
+    ? (state.reactions as Record<string, NamesByCode>)
+    : adopt(copyReactions(state.reactions));
+  setOwn(reactions, key, inner);
   // A state built elsewhere may lack the order; its keys' own order is the best guess then.
   let order: readonly string[] = state.reactionOrder ?? Object.keys(state.reactions);
-  if (!forKey) order = [...order, key];
-  if (order.length > REACTION_KEY_LIMIT) {
-    const dropped = order.slice(0, order.length - REACTION_KEY_LIMIT);
-    order = order.slice(order.length - REACTION_KEY_LIMIT);
-    for (const gone of dropped) delete reactions[gone];
+  if (!forKey) {
+    if (ownedInBatch(order)) (order as string[]).push(key);
+    else order = adopt([...order, key]);
   }
-  return { ...state, reactions, reactionOrder: order };
+  if (order.length > REACTION_KEY_LIMIT) {
+    const drop = order.length - REACTION_KEY_LIMIT;
+    for (let i = 0; i < drop; i++) delete reactions[order[i]];
+    if (ownedInBatch(order)) (order as string[]).splice(0, drop);
+    else order = adopt(order.slice(drop));
+  }
+  if (ownedInBatch(state)) {
+    const own = state as { reactions: Reactions; reactionOrder: readonly string[] };
+    own.reactions = reactions;
+    own.reactionOrder = order;
+    return state;
+  }
+  return adopt({ ...state, reactions, reactionOrder: order });
 }
 
 export const chatReducer = sliceReducer<ChatState>(initialChat, {
