@@ -54,7 +54,10 @@ describe('the tray', () => {
     const item: TrayItem = await watcher.firstItem;
     const pid = await appPid(session);
 
-    expect(await trayProperties(session, item)).toEqual({ status: 'Active', iconName: 'talvane-out-of-realm', title: 'Talvane' });
+    // Before the page's first status report the title is the bare name; after it, the status.
+    const first = await trayProperties(session, item);
+    expect(first).toMatchObject({ status: 'Active', iconName: 'talvane-out-of-realm' });
+    expect(['Talvane', 'Talvane — Not in the realm']).toContain(first.title);
     const menu = await trayMenu(session, item);
     expect(menu.map((e) => (e.separator ? '---' : `${e.label}${e.enabled ? '' : ' (disabled)'}`))).toEqual([
       'Show Talvane',
