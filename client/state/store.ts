@@ -125,12 +125,39 @@ export interface Batching {
   read<R>(selector: (state: any) => R): R;
 }
 
-/** Holds back subscriber notices during a batch, so screens redraw once per piece of text. */
+/** The one action by which a batch's tree reaches Redux; never seen by middleware or reducers. */
+const BATCH_COMMIT = '@@talvane/batch';
+
+function checkAction(action: unknown): asserts action is { type: string } {
+  // Redux's own checks, kept for the actions a batch runs without it.
+  if (typeof action !== 'object' || action === null) throw new Error('Actions must be plain objects.');
+  const proto = Object.getPrototypeOf(action);
+  if (proto !== Object.prototype && proto !== null) throw new Error('Actions must be plain objects.');
+  if (typeof (action as { type?: unknown }).type !== 'string') throw new Error('An action needs a "type" string.');
+}
+
+/**
+ * Holds back subscriber notices during a batch, so screens redraw once per piece of text.
+ *
+ * Inside a batch the actions run through the reducer here, and the tree they make reaches
+ * Redux once, when the outermost batch ends: Redux's per-action work (its checks, its listener
+ * round) cost as much as the reducers themselves for a story line. Middleware still sees every
+ * action (it sits outside this enhancer), and nobody can tell the difference: `getState` and
+ * `read` answer the batch's tree, and subscribers only ever heard at the end of a batch.
+ */
 export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, preloaded) => {
-  const store = next(reducer, preloaded);
+  type State = ReturnType<typeof reducer>;
+  type AnyReducer = (state: State | undefined, action: { type: string; state?: State }) => State;
+  let current = reducer as unknown as AnyReducer;
+  const committing = ((state: State | undefined, action: { type: string; state?: State }) =>
+    action.type === BATCH_COMMIT ? (action.state as State) : current(state, action)) as unknown as typeof reducer;
+  const store = next(committing, preloaded);
   let depth = 0;
-  let pending = false;
   let listeners: (() => void)[] = [];
+  // The batch's tree while it differs from Redux's, and whether any action ran in the batch.
+  let working: State | undefined;
+  let dispatched = false;
+  let reducing = false;
   // Lists made during this batch and not read since: see append-scope.ts.
   const growing = new Set<object>();
 
@@ -146,10 +173,7 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
     }
   };
 
-  store.subscribe(() => {
-    if (depth > 0) pending = true;
-    else notify();
-  });
+  store.subscribe(notify);
 
   const subscribe = (listener: () => void) => {
     if (typeof listener !== 'function') throw new Error('A store listener must be a function.');
@@ -162,6 +186,15 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
     };
   };
 
+  const commit = () => {
+    if (!dispatched) return;
+    dispatched = false;
+    const state = working;
+    working = undefined;
+    // Redux hears every batch that ran an action, changed or not, as subscribers always did.
+    store.dispatch({ type: BATCH_COMMIT, state: state ?? store.getState() } as never);
+  };
+
   const batch = <R>(work: () => R): R => {
     depth++;
     try {
@@ -170,33 +203,46 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
       depth--;
       if (depth === 0) {
         growing.clear();
-        if (pending) {
-          pending = false;
-          notify();
-        }
+        commit();
       }
     }
   };
 
   const dispatch = ((action: Parameters<typeof store.dispatch>[0]) => {
     if (depth === 0) return store.dispatch(action);
+    checkAction(action);
+    if (reducing) throw new Error('Reducers may not dispatch actions.');
     const outer = enterScope(growing);
+    reducing = true;
     try {
-      return store.dispatch(action);
+      working = current(working ?? store.getState(), action as { type: string });
     } finally {
+      reducing = false;
       leaveScope(outer);
     }
+    dispatched = true;
+    return action;
   }) as typeof store.dispatch;
+
+  const tree = (): State => {
+    if (reducing) throw new Error('A reducer may not read the store.');
+    return working ?? store.getState();
+  };
 
   const getState = () => {
     // Whoever reads the tree may keep what they read: nothing in it may grow in place now.
     growing.clear();
-    return store.getState();
+    return tree();
   };
 
-  const read = <R>(selector: (state: ReturnType<typeof store.getState>) => R): R => selector(store.getState());
+  const read = <R>(selector: (state: State) => R): R => selector(tree());
 
-  return { ...store, dispatch, getState, subscribe, batch, read };
+  const replaceReducer = (nextReducer: typeof reducer) => {
+    current = nextReducer as unknown as AnyReducer;
+    store.replaceReducer(committing as never);
+  };
+
+  return { ...store, dispatch, getState, subscribe, batch, read, replaceReducer };
 };
 
 export interface ChatClock {

@@ -40,13 +40,14 @@ export function withoutTrailingKillLines(story: MessagesState): MessagesState {
 // any other list is read in full once and then followed.
 //
 // Invariant: when `marked` is not null, `marks[k] - base` for every k are exactly the
-// positions in `marked` whose entry begins with U+0001, in ascending order, and `markIds[k]`
-// is the text between that entry's `{"id":` and the next comma (null when it has no such
-// head). Lists change only in place while a batch owns them (append-scope.ts), and only
-// through the handlers below.
+// positions in `marked` whose entry begins with U+0001, in ascending order; `markIds[k]` is
+// the text between that entry's `{"id":` and the next comma (null when it has no such head);
+// `idCounts` counts the marks by that text. Lists change only in place while a batch owns them
+// (append-scope.ts), and only through the handlers below.
 let marked: MessagesState | null = null;
 let marks: number[] = [];
 let markIds: (string | null)[] = [];
+const idCounts = new Map<string, number>();
 /** Entries dropped from the head of the followed story since its marks were first counted. */
 let base = 0;
 
@@ -61,16 +62,34 @@ function idTextOf(entry: string): string | null {
   return comma < 0 ? null : entry.slice(ID_HEAD.length, comma);
 }
 
+function count(idText: string | null, by: number): void {
+  if (idText === null) return;
+  const n = (idCounts.get(idText) ?? 0) + by;
+  if (n === 0) idCounts.delete(idText);
+  else idCounts.set(idText, n);
+}
+
+function addMark(at: number, entry: string): void {
+  const idText = idTextOf(entry);
+  marks.push(at);
+  markIds.push(idText);
+  count(idText, 1);
+}
+
+/** Forgets the marks from `k` on, `n` of them. */
+function dropMarks(k: number, n: number): void {
+  for (let i = k; i < k + n; i++) count(markIds[i], -1);
+  marks.splice(k, n);
+  markIds.splice(k, n);
+}
+
 function markAll(story: MessagesState): void {
   marked = story;
   base = 0;
   marks = [];
   markIds = [];
-  for (let i = 0; i < story.length; i++) {
-    if (!isCardLike(story[i])) continue;
-    marks.push(i);
-    markIds.push(idTextOf(story[i]));
-  }
+  idCounts.clear();
+  for (let i = 0; i < story.length; i++) if (isCardLike(story[i])) addMark(i, story[i]);
 }
 
 /** The followed story became `next`: `dropped` entries left its head, and one was appended. */
@@ -78,25 +97,18 @@ function followAppend(next: MessagesState, dropped: number): void {
   marked = next;
   base += dropped;
   const added = next[next.length - 1];
-  if (isCardLike(added)) {
-    marks.push(base + next.length - 1);
-    markIds.push(idTextOf(added));
-  }
+  if (isCardLike(added)) addMark(base + next.length - 1, added);
   let gone = 0;
   while (gone < marks.length && marks[gone] < base) gone++;
-  if (gone > 0) {
-    marks.splice(0, gone);
-    markIds.splice(0, gone);
-  }
+  if (gone > 0) dropMarks(0, gone);
 }
 
 /** The followed story lost its entries from `next.length` on. */
 function followCut(next: MessagesState): void {
   marked = next;
-  while (marks.length > 0 && marks[marks.length - 1] - base >= next.length) {
-    marks.pop();
-    markIds.pop();
-  }
+  let keep = marks.length;
+  while (keep > 0 && marks[keep - 1] - base >= next.length) keep--;
+  if (keep < marks.length) dropMarks(keep, marks.length - keep);
 }
 
 function addMessage(state: MessagesState, message: string): MessagesState {
@@ -106,24 +118,39 @@ function addMessage(state: MessagesState, message: string): MessagesState {
   return next;
 }
 
-function updateStoryCard(state: MessagesState, id: unknown, message: string): MessagesState {
-  const idText = String(id);
+/** Which mark holds the first entry of card `idText`, or -1. */
+function firstMarkOf(story: MessagesState, idText: string): number {
   // An id holding a comma would reach past the head's own comma: only a full comparison can tell.
-  const exact = idText.includes(',') ? `${ID_HEAD}${idText},` : null;
-  if (state !== marked) markAll(state);
-  for (let k = 0; k < marks.length; k++) {
-    const at = marks[k] - base;
-    if (exact === null ? markIds[k] !== idText : !state[at].startsWith(exact)) continue;
-    const next = replaceAt(state, at, message);
-    marked = next;
-    if (isCardLike(message)) markIds[k] = idTextOf(message);
-    else {
-      marks.splice(k, 1);
-      markIds.splice(k, 1);
-    }
-    return next;
+  if (idText.includes(',')) {
+    const head = `${ID_HEAD}${idText},`;
+    for (let k = 0; k < marks.length; k++) if (story[marks[k] - base].startsWith(head)) return k;
+    return -1;
   }
-  return state;
+  const n = idCounts.get(idText);
+  if (n === undefined) return -1;
+  // A card has one entry but for a realm that wrote look-alikes; the one is near the end.
+  if (n === 1) {
+    for (let k = marks.length - 1; k >= 0; k--) if (markIds[k] === idText) return k;
+  }
+  for (let k = 0; k < marks.length; k++) if (markIds[k] === idText) return k;
+  return -1;
+}
+
+function updateStoryCard(state: MessagesState, id: unknown, message: string): MessagesState {
+  if (state !== marked) markAll(state);
+  const k = firstMarkOf(state, String(id));
+  if (k < 0) return state;
+  const next = replaceAt(state, marks[k] - base, message);
+  marked = next;
+  count(markIds[k], -1);
+  if (isCardLike(message)) {
+    markIds[k] = idTextOf(message);
+    count(markIds[k], 1);
+  } else {
+    marks.splice(k, 1);
+    markIds.splice(k, 1);
+  }
+  return next;
 }
 
 function takeBackKillLines(state: MessagesState): MessagesState {

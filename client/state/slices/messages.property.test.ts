@@ -1,0 +1,124 @@
+// The story's fast paths (growth in place within a batch, card updates found through the card
+// marks) against the plain reading of the story's actions, through the real store: whatever the
+// order of actions, batches and reads, every read sees the story the plain rules give, and
+// nothing anyone has read changes afterwards.
+import fc from 'fast-check';
+import { describe, expect, it } from 'vitest';
+import { addMessage, clearMessages, takeBackKillLines, updateStoryCard } from '../actions.ts';
+import { createClientStore } from '../store.ts';
+import { isKillLine, STORY_LIMIT } from './messages.ts';
+
+function plainStory() {
+  let story: string[] = [];
+  return {
+    get: () => story,
+    add(message: string) {
+      story = [...story, message].slice(-STORY_LIMIT);
+    },
+    update(id: string | number, message: string) {
+      const head = `\u0001CARD{"id":${String(id)},`;
+      const at = story.findIndex((entry) => entry.startsWith(head));
+      if (at >= 0) story = story.map((entry, i) => (i === at ? message : entry));
+    },
+    takeBack() {
+      let cut = story.length;
+      let killed = false;
+      while (cut > 0 && (story[cut - 1].trim() === '' || isKillLine(story[cut - 1]))) {
+        if (isKillLine(story[cut - 1])) killed = true;
+        cut--;
+      }
+      if (killed) story = story.slice(0, cut);
+    },
+    clear() {
+      story = [];
+    },
+  };
+}
+
+// Few ids, so that cards meet their own look-alikes, ids with commas and ids given as text.
+const id = fc.oneof(fc.integer({ min: 1, max: 4 }), fc.constantFrom('2', '1,2', '3,', ''));
+const card = fc.tuple(id, fc.string({ maxLength: 3 })).map(([n, v]) => `\u0001CARD{"id":${String(n)},"v":"${v}"}`);
+const entry = fc.oneof(
+  { weight: 4, arbitrary: fc.constantFrom('You walk on.', '', ' ', 'You killed it.', 'You have earned 1,250 experience.', 'x') },
+  { weight: 2, arbitrary: card },
+  { weight: 1, arbitrary: fc.constantFrom('\u0001', '\u0001CARD', '\u0001CARD{"id":') },
+);
+
+type Op =
+  | { kind: 'add'; store: number; message: string; times: number }
+  | { kind: 'update'; store: number; id: string | number; message: string }
+  | { kind: 'takeBack' | 'clear' | 'getState' | 'read' | 'batch'; store: number };
+
+const store = fc.integer({ min: 0, max: 1 });
+const op: fc.Arbitrary<Op> = fc.oneof(
+  { weight: 6, arbitrary: fc.record({ kind: fc.constant('add' as const), store, message: entry, times: fc.oneof({ weight: 9, arbitrary: fc.constant(1) }, { weight: 1, arbitrary: fc.constant(300) }) }) },
+  { weight: 4, arbitrary: fc.record({ kind: fc.constant('update' as const), store, id, message: entry }) },
+  { weight: 3, arbitrary: fc.record({ kind: fc.constantFrom('takeBack' as const, 'clear' as const, 'getState' as const, 'read' as const, 'batch' as const), store }) },
+);
+
+describe('the story under any order of actions, batches and reads', () => {
+  it('always reads as the plain rules say, and never changes what was read', () => {
+    fc.assert(
+      fc.property(fc.array(op, { minLength: 30, maxLength: 150 }), fc.array(fc.boolean(), { minLength: 1, maxLength: 8 }), (ops, batchSplits) => {
+        const stores = [createClientStore(), createClientStore()];
+        const models = [plainStory(), plainStory()];
+        const seen: { list: readonly string[]; copy: string[] }[] = [];
+        const look = (s: number) => {
+          const list = stores[s].getState().messages;
+          expect(list).toEqual(models[s].get());
+          seen.push({ list, copy: list.slice() });
+        };
+        const run = (o: Op) => {
+          const s = stores[o.store];
+          const m = models[o.store];
+          switch (o.kind) {
+            case 'add':
+              for (let i = 0; i < o.times; i++) {
+                const message = o.times === 1 ? o.message : `${o.message}${i}`;
+                s.dispatch(addMessage(message));
+                m.add(message);
+              }
+              return;
+            case 'update':
+              s.dispatch(updateStoryCard(o.id, o.message));
+              m.update(o.id, o.message);
+              return;
+            case 'takeBack':
+              s.dispatch(takeBackKillLines());
+              m.takeBack();
+              return;
+            case 'clear':
+              s.dispatch(clearMessages());
+              m.clear();
+              return;
+            case 'getState':
+              return look(o.store);
+            case 'read':
+              expect(s.read((state) => state.messages.join('\n'))).toBe(m.get().join('\n'));
+              return;
+            case 'batch':
+              return;
+          }
+        };
+        // The ops run in batches cut where a 'batch' op stands, on both stores at once.
+        let group: Op[] = [];
+        const flush = (split: boolean) => {
+          const work = () => group.forEach(run);
+          if (split) stores[0].batch(() => stores[1].batch(work));
+          else work();
+          group = [];
+        };
+        let b = 0;
+        for (const o of ops) {
+          if (o.kind === 'batch') flush(batchSplits[b++ % batchSplits.length]);
+          else group.push(o);
+        }
+        flush(true);
+        look(0);
+        look(1);
+        for (const { list, copy } of seen) expect(list).toEqual(copy);
+      }),
+      { numRuns: 150 },
+    );
+  });
+});
