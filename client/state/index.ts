@@ -99,3 +99,11 @@ export {
   type DispatcherStore,
 } from './dispatcher.ts';
 export { storeScreen, handshakeResumeFor, connectDispatcher } from './wiring.ts';
+export {
+  startTrayStatusReport,
+  trayName,
+  TRAY_REPORT_DELAY_MS,
+  type TrayStatusSink,
+  type CharacterNameSource,
+  type ReportTimers,
+} from './tray-status.ts';

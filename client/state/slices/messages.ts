@@ -142,11 +142,15 @@ function updateStoryCard(state: MessagesState, id: unknown, message: string): Me
   if (k < 0) return state;
   const next = replaceAt(state, marks[k] - base, message);
   marked = next;
-  count(markIds[k], -1);
   if (isCardLike(message)) {
-    markIds[k] = idTextOf(message);
-    count(markIds[k], 1);
+    const idText = idTextOf(message);
+    if (idText !== markIds[k]) {
+      count(markIds[k], -1);
+      count(idText, 1);
+      markIds[k] = idText;
+    }
   } else {
+    count(markIds[k], -1);
     marks.splice(k, 1);
     markIds.splice(k, 1);
   }

@@ -143,10 +143,34 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       return at === NOT_FOUND ? null : readCardEntry(state.messages[at]);
     });
 
-  function write(card: StoryCard): void {
-    const entry = cardEntry(card);
-    if (inStory(card.id)) dispatch({ type: 'UPDATE_STORY_CARD', id: card.id, message: entry });
+  function write(card: StoryCard, entry = cardEntry(card), present = inStory(card.id)): void {
+    if (present) dispatch({ type: 'UPDATE_STORY_CARD', id: card.id, message: entry });
     else dispatch({ type: 'ADD_MESSAGE', message: entry });
+  }
+
+  // The entry last written for the open card, and where its list of lines ends in it. A card
+  // gets a line at a time and is written anew each time: splicing the new line into the last
+  // entry spares writing the whole record out again for every line.
+  let written: { readonly card: StoryCard; readonly entry: string; readonly linesEnd: number } | null = null;
+
+  function openEntry(card: StoryCard): string {
+    const entry = cardEntry(card);
+    const lines = `"lines":${JSON.stringify(card.lines)}`;
+    // A quotation mark inside a JSON text always has a backslash before it, so the key alone
+    // can match; the first "lines" key must be the card's own (no value before it holds one).
+    const at = entry.indexOf(lines);
+    written = at >= 0 && at === entry.indexOf('"lines":') ? { card, entry, linesEnd: at + lines.length - 1 } : null;
+    return entry;
+  }
+
+  /** The entry of `card`, which is `before` with `line` appended to its lines. */
+  function entryWithLine(before: StoryCard, card: StoryCard, line: string): string {
+    if (written === null || written.card !== before) return openEntry(card);
+    const item = before.lines.length === 0 ? JSON.stringify(line) : `,${JSON.stringify(line)}`;
+    const { entry, linesEnd } = written;
+    const next = entry.slice(0, linesEnd) + item + entry.slice(linesEnd);
+    written = { card, entry: next, linesEnd: linesEnd + item.length };
+    return next;
   }
 
   /** Keeps the page's copies of a card in step with a change made to it. */
@@ -188,7 +212,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     }
     open = newCard(kind, emblem, title);
     dispatch({ type: 'STORY_CARD_OPEN', id: open.id });
-    dispatch({ type: 'ADD_MESSAGE', message: cardEntry(open) });
+    dispatch({ type: 'ADD_MESSAGE', message: openEntry(open) });
   }
 
   function end(line: Extract<CardLine, { kind: 'end' }>): void {
@@ -285,14 +309,17 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       return true;
     }
     if (!open) return false;
-    if (!inStory(open.id)) {
+    const present = inStory(open.id);
+    if (!present) {
       // The entry left the story (cleared, or pushed out by newer lines): the card starts afresh.
       open = { ...open, id: nextId++, lines: [], chips: [], done: false };
       dispatch({ type: 'STORY_CARD_OPEN', id: open.id });
     }
     if (line.trim() === '' && open.lines.length === 0) return true;
-    open = { ...open, lines: [...open.lines, line.trimEnd()] };
-    write(open);
+    const before = open;
+    const added = line.trimEnd();
+    open = { ...before, lines: [...before.lines, added] };
+    write(open, entryWithLine(before, open, added), present);
     return true;
   }
 
