@@ -5,22 +5,25 @@
 // (no `getState`; listeners only hear at the end of the batch), cannot be held by anyone:
 // changing it in place is invisible. That turns a burst of story lines from one copy of the
 // story (and of the tree's root) per line into one per batch. The store opens a scope for each
-// action dispatched inside a batch; `getState` and the end of the batch close everything in it.
+// action dispatched inside a batch; `getState` closes everything in it.
 // Outside a scope (no batch, or reducers called on their own) every change makes a new value.
 
-let scope: Set<object> | null = null;
+/** The values that may still change in place; weak, so values the tree let go of can go. */
+export type Owned = WeakSet<object>;
+
+let scope: Owned | null = null;
 
 /**
  * Makes `owned` the set of values that may still change in place, for one dispatch; answers
  * the scope to give back to `leaveScope` when the dispatch returns.
  */
-export function enterScope(owned: Set<object>): Set<object> | null {
+export function enterScope(owned: Owned): Owned | null {
   const outer = scope;
   scope = owned;
   return outer;
 }
 
-export function leaveScope(outer: Set<object> | null): void {
+export function leaveScope(outer: Owned | null): void {
   scope = outer;
 }
 
@@ -61,4 +64,13 @@ export function replaceAt<T>(list: readonly T[], at: number, item: T): readonly 
   const next = list.slice();
   next[at] = item;
   return adopt(next);
+}
+
+/** The record with `field` set, in place when the record is the batch's own. */
+export function withOwnField<S extends object, K extends keyof S>(state: S, field: K, value: S[K]): S {
+  if (scope !== null && scope.has(state)) {
+    (state as { -readonly [F in keyof S]: S[F] })[field] = value;
+    return state;
+  }
+  return adopt({ ...state, [field]: value });
 }

@@ -1,6 +1,6 @@
 import { configureStore, type Middleware, type StoreEnhancer } from '@reduxjs/toolkit';
 import { ActionType, type ClientAction } from './actions.ts';
-import { adopt, enterScope, leaveScope, ownedInBatch } from './append-scope.ts';
+import { adopt, enterScope, leaveScope, ownedInBatch, type Owned } from './append-scope.ts';
 import { localTimestamp, makeChatRecord } from './chat-record.ts';
 import { buttonsReducer, compassReducer, type ButtonsState, type CompassState } from './slices/buttons.ts';
 import { characterReducer, type CharacterState } from './slices/character.ts';
@@ -125,6 +125,10 @@ export interface Batching {
   read<R>(selector: (state: any) => R): R;
 }
 
+/** Where Redux keeps its interop observable. */
+const OBSERVABLE: string | symbol =
+  (typeof Symbol === 'function' && (Symbol as { observable?: symbol }).observable) || '@@observable';
+
 /** The one action by which a batch's tree reaches Redux; never seen by middleware or reducers. */
 const BATCH_COMMIT = '@@talvane/batch';
 
@@ -158,8 +162,10 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
   let working: State | undefined;
   let dispatched = false;
   let reducing = false;
-  // Lists made during this batch and not read since: see append-scope.ts.
-  const growing = new Set<object>();
+  // Values the reducers made in a batch and nobody has read since: see append-scope.ts. Only
+  // `getState` hands the tree out, so only `getState` ends their growth in place; a screen
+  // that reads after every batch ends it then, and a page nobody looks at copies nothing.
+  let growing: Owned = new WeakSet();
 
   const notify = () => {
     const snapshot = listeners;
@@ -201,10 +207,7 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
       return work();
     } finally {
       depth--;
-      if (depth === 0) {
-        growing.clear();
-        commit();
-      }
+      if (depth === 0) commit();
     }
   };
 
@@ -231,7 +234,7 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
 
   const getState = () => {
     // Whoever reads the tree may keep what they read: nothing in it may grow in place now.
-    growing.clear();
+    growing = new WeakSet();
     return tree();
   };
 
@@ -242,7 +245,20 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
     store.replaceReducer(committing as never);
   };
 
-  return { ...store, dispatch, getState, subscribe, batch, read, replaceReducer };
+  // Redux's own observable would hand out its tree behind `getState`'s back.
+  const observable = () => ({
+    subscribe(observer: { next?: (state: State) => void }) {
+      if (typeof observer !== 'object' || observer === null) throw new TypeError('An observer must be an object.');
+      const emit = () => observer.next?.(getState());
+      emit();
+      return { unsubscribe: subscribe(emit) };
+    },
+    [OBSERVABLE]() {
+      return this;
+    },
+  });
+
+  return { ...store, dispatch, getState, subscribe, batch, read, replaceReducer, [OBSERVABLE]: observable };
 };
 
 export interface ChatClock {

@@ -136,6 +136,23 @@ function firstMarkOf(story: MessagesState, idText: string): number {
   return -1;
 }
 
+/**
+ * Where the last entry of card `id` is in `story`, or -1: the story log's way to find a card
+ * again without reading the plain lines in between.
+ */
+export function lastCardEntryAt(story: MessagesState, id: string | number): number {
+  if (story !== marked) markAll(story);
+  const idText = String(id);
+  if (idText.includes(',')) {
+    const head = `${ID_HEAD}${idText},`;
+    for (let k = marks.length - 1; k >= 0; k--) if (story[marks[k] - base].startsWith(head)) return marks[k] - base;
+    return -1;
+  }
+  if (!idCounts.has(idText)) return -1;
+  for (let k = marks.length - 1; k >= 0; k--) if (markIds[k] === idText) return marks[k] - base;
+  return -1;
+}
+
 function updateStoryCard(state: MessagesState, id: unknown, message: string): MessagesState {
   if (state !== marked) markAll(state);
   const k = firstMarkOf(state, String(id));

@@ -5,6 +5,7 @@
 import { cardEntry, cardEntryHead, CARD_ENTRY_PREFIX, readCardEntry, type Chip, type StoryCard } from './card-record.ts';
 import { parseCardLine, type CardLine, type ForgePiece, type TableState } from './card-lines.ts';
 import { isKillLine, isTableChatter } from './kill-lines.ts';
+import { lastCardEntryAt } from '../slices/messages.ts';
 
 export interface StoryAction {
   type: string;
@@ -95,16 +96,8 @@ const cardsViewOf = (state: StoryStateView): CardsView => ({
 
 const NOT_FOUND = -1;
 
-/** The position of card `id`'s entry; cards are written near the end, so the search starts there. */
-function entryIndexIn(story: readonly string[], id: number): number {
-  const head = cardEntryHead(id);
-  for (let i = story.length - 1; i >= 0; i--) {
-    const entry = story[i];
-    // Nearly every entry is a plain line: its first character settles it.
-    if (entry.charCodeAt(0) === 1 && entry.startsWith(head)) return i;
-  }
-  return NOT_FOUND;
-}
+/** The position of card `id`'s entry: the story keeps where its cards are (see its slice). */
+const entryIndexIn = (story: readonly string[], id: number): number => lastCardEntryAt(story, id);
 
 export function createStoryLog(deps: StoryLogDeps): StoryLog {
   const { getState } = deps;
@@ -225,18 +218,21 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     dispatch({ type: 'STORY_CARD_OPEN' });
     if (!card) return;
     const present = inStory(card.id);
-    const finished: StoryCard = {
+    // Built field by field rather than from spreads of small records: the same fields in the
+    // same order (the entry is this record written out), at a fraction of the cost.
+    const built: { -readonly [K in keyof StoryCard]: StoryCard[K] } = {
       ...card,
       // A fight whose entry has scrolled away would come back as a wall of blows: keep its result only.
       lines: card.kind === 'fight' && !present ? [] : card.lines,
       chips: line.chips,
-      ...(line.level === undefined ? {} : { level: line.level }),
-      ...(line.percent === undefined ? {} : { percent: line.percent }),
-      done: true,
-      ...(line.share ? { share: true } : {}),
     };
+    if (line.level !== undefined) built.level = line.level;
+    if (line.percent !== undefined) built.percent = line.percent;
+    built.done = true;
+    if (line.share) built.share = true;
+    const finished: StoryCard = built;
     if (finished.share) offerShare(finished);
-    if (present || finished.chips.length > 0 || finished.lines.length > 0) write(finished);
+    if (present || finished.chips.length > 0 || finished.lines.length > 0) write(finished, cardEntry(finished), present);
     lastFinished = finished;
   }
 
