@@ -1,7 +1,9 @@
 // The story road with the extension-line router and the story log in it: packet reader →
 // dispatcher → router → story log → store, side by side in one run with the reader alone and
 // with the dispatcher sending every line straight into the story. The corpus mixes feature
-// lines and card sequences into the story at the rates an evening in the realm has.
+// lines and card sequences into the story at the rates an evening in the realm has. A last row,
+// outside the bar, has a screen read the state after every piece, as the play screen does: the
+// store then copies what it would otherwise keep growing in place.
 // Run: npx tsx bench/pipeline/router.ts [--mb 5] [--reps 3] [--piece 16384] [--features 0.07] [--cards 0.03]
 import { performance } from 'node:perf_hooks';
 import { siteConfig } from '../../tools/site-config.ts';
@@ -34,8 +36,10 @@ const cut = (text: string, size: number) => {
 const discard = { connect() {}, write() {}, onData() {}, onError() {}, onClose() {} };
 const nullStore = { get: () => undefined, set() {}, reset() {} };
 
-function pipeline(routed: boolean) {
+function pipeline(routed: boolean, watched = false) {
   const store = state.createClientStore();
+  let shown = 0;
+  if (watched) store.subscribe(() => (shown += store.getState().messages.length));
   const screen = state.storeScreen(store);
   const connection = new link.GameConnection({ socket: discard, store: nullStore, screen });
   const routing = routed
@@ -73,6 +77,11 @@ const variants = {
     for (const piece of pieces) p.dispatcher.handle(piece);
     return p.store.getState();
   },
+  watched(pieces: string[]) {
+    const p = pipeline(true, true);
+    for (const piece of pieces) p.dispatcher.handle(piece);
+    return p.store.getState();
+  },
 };
 
 console.debug = () => {};
@@ -86,9 +95,12 @@ const final = variants.routed(pieces);
 if (final.messages.some((entry) => entry.startsWith('TALVANE_'))) throw new Error('an extension line reached the story');
 if (CARDS > 0 && !final.messages.some((entry) => entry.startsWith('\u0001CARD'))) throw new Error('no story card was assembled');
 variants.unrouted(pieces);
+// Chat records, the realm clock and effects carry the page's clock, which moved on: the rest must agree.
+const withoutTimes = (s: typeof final) => JSON.stringify(s, (key, value) => (['timestamp', 'receivedAt', 'at'].includes(key) ? undefined : value));
+if (withoutTimes(variants.watched(pieces)) !== withoutTimes(final)) throw new Error('a screen reading the state changed what the store holds');
 
-const names = ['reader', 'unrouted', 'routed'] as const;
-const times: Record<(typeof names)[number], number[]> = { reader: [], unrouted: [], routed: [] };
+const names = ['reader', 'unrouted', 'routed', 'watched'] as const;
+const times: Record<(typeof names)[number], number[]> = { reader: [], unrouted: [], routed: [], watched: [] };
 for (let rep = 0; rep < REPS; rep++) {
   // Interleaved, so a noisy moment of the machine hits every variant alike.
   for (const name of names) {
@@ -110,6 +122,7 @@ const row = (label: string, name: (typeof names)[number]) => {
 row('reader alone', 'reader');
 row('reader → dispatcher → store (no router)', 'unrouted');
 const ratio = row('reader → dispatcher → router → story log', 'routed');
+row('  the same, a screen reading after every piece', 'watched');
 console.log(
   ratio >= 0.2
     ? `bar met: with the router ${ratio.toFixed(2)}x the reader alone (at least 0.2x)`

@@ -201,9 +201,9 @@ console.log(`story and chat slices, on the first ${shareMb.toFixed(1)} MB (${sha
 row('plain reducers (kept)', slices[0], shareMb, sharePackets, slices[0]);
 const immer = row('Immer reducers', slices[1], shareMb, sharePackets, slices[0]);
 console.log(`plain reducers make the whole pipeline ${(1 / immer).toFixed(0)}x as fast as Immer ones`);
+const met = ratio >= 0.2 && textRatio >= 0.2;
 console.log(
-  ratio >= 0.2
-    ? `bar met: the pipeline runs at ${ratio.toFixed(2)}x the reader alone (at least 0.2x; ${textRatio.toFixed(2)}x from decoded text)`
-    : `bar missed: the pipeline runs at ${ratio.toFixed(2)}x the reader alone (needs 0.2x; ${textRatio.toFixed(2)}x from decoded text)`,
+  `${met ? 'bar met' : 'bar missed'}: the pipeline runs at ${ratio.toFixed(2)}x the reader alone from the relay's bytes and ` +
+    `${textRatio.toFixed(2)}x from decoded text (each needs at least 0.2x)`,
 );
-process.exitCode = ratio >= 0.2 ? 0 : 1;
+process.exitCode = met ? 0 : 1;
