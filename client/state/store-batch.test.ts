@@ -1,0 +1,96 @@
+// A batch runs its actions outside Redux and hands it the finished tree: to everyone using the
+// store it must look as if each action had been dispatched on its own.
+import { describe, expect, it, vi } from 'vitest';
+import { addChatMessage, addMessage, addReaction, updateCharacter } from './actions.ts';
+import { setCurrent } from './slices/dialog.ts';
+import { createClientStore } from './store.ts';
+
+const fixedClock = { now: () => 0, format: () => 'then' };
+
+describe('inside a batch', () => {
+  it('getState and read answer the tree so far', () => {
+    const store = createClientStore();
+    store.batch(() => {
+      store.dispatch(addMessage('one'));
+      expect(store.getState().messages).toEqual(['one']);
+      store.dispatch(updateCharacter({ name: 'Ori' }));
+      expect(store.read((s) => s.character.name)).toBe('Ori');
+    });
+    expect(store.getState().messages).toEqual(['one']);
+  });
+
+  it('every action still passes the middleware: chat lines get their records', () => {
+    const store = createClientStore({ chatClock: fixedClock });
+    store.batch(() => {
+      store.dispatch(addChatMessage('Ori: hi'));
+      store.dispatch(addChatMessage('Nori: ho'));
+    });
+    expect(store.getState().chat.messages.map((m) => [m.id, m.name, m.timestamp])).toEqual([
+      [1, 'Ori', 'then'],
+      [2, 'Nori', 'then'],
+    ]);
+  });
+
+  it.each([
+    ['not an object', 'ADD_MESSAGE'],
+    ['without a type', { message: 'x' }],
+    ['of a class', new (class Action { type = 'ADD_MESSAGE'; })()],
+  ])('refuses an action %s, as Redux does', (_name, action) => {
+    const store = createClientStore();
+    store.batch(() => expect(() => store.dispatch(action as never)).toThrow());
+  });
+
+  it('keeps the changes made before a failing reducer and the tree whole', () => {
+    const store = createClientStore();
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    store.batch(() => {
+      store.dispatch(addMessage('kept'));
+      // A dialog record whose getter throws makes the dialog reducer fail half-way.
+      const bad = Object.defineProperty({}, 'type', { get: () => { throw new Error('broken'); } });
+      expect(() => store.dispatch(setCurrent(bad as never))).toThrow('broken');
+      store.dispatch(addMessage('after'));
+    });
+    expect(store.getState().messages).toEqual(['kept', 'after']);
+    expect(store.getState().dialog).toEqual({});
+    error.mockRestore();
+  });
+
+  it('the observable interop hears each batch once, with the tree a reader may keep', () => {
+    const store = createClientStore();
+    const seen: number[] = [];
+    const observable = (store as unknown as Record<symbol | string, () => { subscribe(o: object): { unsubscribe(): void } }>)[
+      (typeof Symbol === 'function' && (Symbol as { observable?: symbol }).observable) || '@@observable'
+    ]();
+    const subscription = observable.subscribe({ next: (s: { messages: string[] }) => seen.push(s.messages.length) });
+    store.batch(() => {
+      store.dispatch(addMessage('a'));
+      store.dispatch(addMessage('b'));
+    });
+    subscription.unsubscribe();
+    store.dispatch(addMessage('c'));
+    expect(seen).toEqual([0, 2]);
+  });
+});
+
+describe('growth in place never reaches a reader', () => {
+  it.each([
+    ['reactions', (s: ReturnType<typeof createClientStore>, i: number) => s.dispatch(addReaction(`m${i}`, 'like', 'Ori')), (st: { chat: { reactions: object } }) => st.chat.reactions],
+    ['a raven listing', (s: ReturnType<typeof createClientStore>, i: number) => s.dispatch({ type: 'RAVEN_LINE', raven: { id: i } }), (st: { ravens: { buffer: unknown[] } }) => st.ravens.buffer],
+    ['a deeds listing', (s: ReturnType<typeof createClientStore>, i: number) => s.dispatch({ type: 'DEED_CARD', card: { num: i } }), (st: { deeds: { buffer: unknown[] } }) => st.deeds.buffer],
+  ] as const)('%s read between two batches stays as read', (_name, add, pick) => {
+    const store = createClientStore();
+    store.batch(() => {
+      add(store, 1);
+      add(store, 2);
+    });
+    const seen = pick(store.getState() as never) as object;
+    const copy = structuredClone(seen);
+    store.batch(() => {
+      add(store, 3);
+      add(store, 4);
+    });
+    expect(seen).toEqual(copy);
+    expect(pick(store.getState() as never)).not.toBe(seen);
+    expect(Object.keys(pick(store.getState() as never))).toHaveLength(4);
+  });
+});

@@ -1,0 +1,53 @@
+// The open card's entry is spliced line by line rather than written out again: every entry the
+// story holds must still be exactly the card's record as JSON, whatever the lines hold.
+import { describe, expect, it } from 'vitest';
+import { createClientStore } from '../index.ts';
+import { cardEntry, readCardEntry } from './card-record.ts';
+import { createStoryLog } from './story-log.ts';
+
+function feedAll(lines: string[]) {
+  const store = createClientStore();
+  const entries: string[] = [];
+  const log = createStoryLog({
+    dispatch: (action) => {
+      if (typeof action.message === 'string' && action.message.startsWith('\u0001CARD')) entries.push(action.message);
+      store.dispatch(action);
+    },
+    getState: () => store.getState(),
+    read: (selector) => store.read(selector),
+  });
+  store.batch(() => {
+    for (const line of lines) if (!log.cardLine(line)) log.storyLine(line);
+  });
+  return { entries, story: store.getState().messages };
+}
+
+describe('the open card written line by line', () => {
+  it.each([
+    ['quotes and backslashes', ['He says "run".', 'C:\\path\\to', '\\"', '"lines":["x"]']],
+    ['characters JSON escapes', ['tab\there', 'bell\u0007', '\u2028 and \u2029', 'nul\u0000']],
+    ['letters beyond ASCII', ['Éowyn → Rhûn', '🐉 ⚔ ✦', 'a lone \ud800 surrogate']],
+    ['a blank line after the first', ['First.', '', '   ', 'Last.']],
+  ])('%s: every written entry is the record as JSON', (_name, body) => {
+    const { entries, story } = feedAll(['Before.', 'TALVANE_CARD|fight|monster|The fight with "it"', ...body, 'TALVANE_CARD_END|gWon~bHurt|3~50|share']);
+    expect(entries.length).toBeGreaterThan(body.length);
+    for (const entry of entries) {
+      const card = readCardEntry(entry);
+      expect(card).not.toBeNull();
+      expect(entry).toBe(cardEntry(card!));
+    }
+    expect(readCardEntry(story[1])?.lines).toEqual(body.filter((line, i) => i > 0 || line.trim() !== '').map((line) => line.trimEnd()));
+  });
+
+  it('starts afresh from the whole record when the card changed between two lines', () => {
+    const store = createClientStore();
+    const log = createStoryLog({ dispatch: (a) => store.dispatch(a), getState: () => store.getState(), read: (f) => store.read(f) });
+    const feed = (...lines: string[]) => lines.forEach((line) => log.cardLine(line) || log.storyLine(line));
+    feed('TALVANE_CARD|find||A chest', 'It creaks.');
+    log.share(1);
+    feed('It opens.');
+    const entry = store.getState().messages[0];
+    expect(readCardEntry(entry)).toMatchObject({ shared: true, lines: ['It creaks.', 'It opens.'] });
+    expect(entry).toBe(cardEntry(readCardEntry(entry)!));
+  });
+});
