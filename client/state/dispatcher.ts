@@ -172,116 +172,88 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
     openDialog('connectionClosed', null);
   }
 
+  // One handler per packet type, found by the type itself: the story road passes here once per
+  // packet, and a switch over some forty named constants costs more than the store's own work.
+  type Handler = (args: string[], type: number) => void;
+  const handlers: Handler[] = [];
+  const on = (types: readonly number[], handler: Handler) => {
+    for (const type of types) handlers[type] = handler;
+  };
+  for (const [type, field] of Object.entries(ITEM_FIELDS)) {
+    on([Number(type)], (args) => dispatch(updateCharacter({ [field]: args[0] })));
+  }
+  on([P.WRITE_LINE_PACKET], (args, type) => {
+    connection.checkPingGap(type);
+    routeLine(args[0]);
+  });
+  on([P.DIALOG_PACKET], (args) => routeLine(args[0]));
+  on([P.CHAT_PACKET], (args) => dispatch(addChatMessage(args[0])));
+  on([P.BUTTONS_PACKET, P.FULL_BUTTONS_PACKET], (args, type) => {
+    connection.checkPingGap(type);
+    buttonsUpdate(args, type === P.FULL_BUTTONS_PACKET);
+  });
+  on([P.STRING_DIALOG_PACKET, P.PASSWORD_DIALOG_PACKET, P.COORDINATES_DIALOG_PACKET, P.PLAYER_DIALOG_PACKET], (args, type) => {
+    connection.checkPingGap(type);
+    question(QUESTION_KINDS[type], args[0]);
+  });
+  on([P.CLEAR_PACKET], (_args, type) => {
+    connection.checkPingGap(type);
+    dispatch(clearMessages());
+  });
+  on([P.HANDSHAKE_PACKET], (_args, type) => {
+    connection.sendHandshakeAnswer().catch((error: unknown) => console.error(`Error handling packet ${type}:`, error));
+  });
+  on([P.PING_PACKET], () => connection.sendPing());
+  on([P.TIMED_PING_PACKET], () => {
+    connection.sendPong();
+    stuck.check();
+  });
+  on([P.ADD_PLAYER_PACKET], (args) => {
+    console.debug('Add Player', args[0], args[1]);
+    dispatch(addPlayer(args[0], args[1]));
+  });
+  on([P.REMOVE_PLAYER_PACKET], (args) => {
+    console.debug('Remove Player', args[0]);
+    dispatch(removePlayer(args[0]));
+  });
+  on([P.ACTIVATE_CHAT_PACKET], () => dispatch(activateChat()));
+  on([P.DEACTIVATE_CHAT_PACKET], () => {
+    dispatch(deactivateChat());
+    restart.leftRealm();
+  });
+  on([P.PLAYER_INFO_PACKET], (args) => openDialog('playerInfo', [replaceTitles(args[0]), ...args.slice(1)]));
+  on([P.OPEN_EXAMINE_PACKET], (args) => {
+    const sheet = args.slice(1);
+    if (sheet.length > 0) sheet[0] = replaceTitles(sheet[0]);
+    openDialog('examine', sheet);
+  });
+  on([P.CONNECTION_DETAIL_PACKET], (args) => openDialog('connectionDetails', args.slice()));
+  on([P.ERROR_PACKET], (args) => {
+    notifier.sendActionIndicator();
+    openDialog('error', args[0]);
+  });
+  on([P.SCOREBOARD_DIALOG_PACKET], (args) => scoreboard.show(args[0], args.slice(2)));
+  on([P.NAME_PACKET], (args) => dispatch(updateCharacter({ name: args[0] })));
+  on([P.LOCATION_PACKET], (args) => dispatch(updateCharacter({ x: args[0], y: args[1], location: args[2] })));
+  on([P.ENERGY_PACKET], (args) => {
+    const forceField = Number(args[2]);
+    if (!Number.isFinite(forceField)) {
+      // Keep the last good value rather than show "NaN" on the character panel.
+      console.warn(`Force field is not a number: ${String(args[2]).slice(0, 20)}`);
+      dispatch(updateCharacter({ energy: args[0], maxEnergy: args[1] }));
+    } else dispatch(updateCharacter({ energy: args[0], maxEnergy: args[1], forceField }));
+  });
+  on([P.STRENGTH_PACKET], (args) => dispatch(updateCharacter({ strength: args[0], maxStrength: args[1] })));
+  on([P.SPEED_PACKET], (args) => dispatch(updateCharacter({ quickness: args[0], maxQuickness: args[1] })));
+  on([P.MANA_PACKET], (args) => dispatch(updateCharacter({ mana: args[0], maxMana: args[1] })));
+  on([P.SHUTDOWN_PACKET, P.CLOSE_CONNECTION_PACKET], () => endOfGame());
+
   function handlePacket(packet: Packet): void {
     const { type, args } = packet;
-    const item = ITEM_FIELDS[type];
-    if (item !== undefined) {
-      dispatch(updateCharacter({ [item]: args[0] }));
-      return;
-    }
-    switch (type) {
-      case P.WRITE_LINE_PACKET:
-        connection.checkPingGap(type);
-        routeLine(args[0]);
-        return;
-      case P.DIALOG_PACKET:
-        routeLine(args[0]);
-        return;
-      case P.CHAT_PACKET:
-        dispatch(addChatMessage(args[0]));
-        return;
-      case P.BUTTONS_PACKET:
-      case P.FULL_BUTTONS_PACKET:
-        connection.checkPingGap(type);
-        buttonsUpdate(args, type === P.FULL_BUTTONS_PACKET);
-        return;
-      case P.STRING_DIALOG_PACKET:
-      case P.PASSWORD_DIALOG_PACKET:
-      case P.COORDINATES_DIALOG_PACKET:
-      case P.PLAYER_DIALOG_PACKET:
-        connection.checkPingGap(type);
-        question(QUESTION_KINDS[type], args[0]);
-        return;
-      case P.CLEAR_PACKET:
-        connection.checkPingGap(type);
-        dispatch(clearMessages());
-        return;
-      case P.HANDSHAKE_PACKET:
-        connection.sendHandshakeAnswer().catch((error: unknown) => console.error(`Error handling packet ${type}:`, error));
-        return;
-      case P.PING_PACKET:
-        connection.sendPing();
-        return;
-      case P.TIMED_PING_PACKET:
-        connection.sendPong();
-        stuck.check();
-        return;
-      case P.ADD_PLAYER_PACKET:
-        console.debug('Add Player', args[0], args[1]);
-        dispatch(addPlayer(args[0], args[1]));
-        return;
-      case P.REMOVE_PLAYER_PACKET:
-        console.debug('Remove Player', args[0]);
-        dispatch(removePlayer(args[0]));
-        return;
-      case P.ACTIVATE_CHAT_PACKET:
-        dispatch(activateChat());
-        return;
-      case P.DEACTIVATE_CHAT_PACKET:
-        dispatch(deactivateChat());
-        restart.leftRealm();
-        return;
-      case P.PLAYER_INFO_PACKET:
-        openDialog('playerInfo', [replaceTitles(args[0]), ...args.slice(1)]);
-        return;
-      case P.OPEN_EXAMINE_PACKET: {
-        const sheet = args.slice(1);
-        if (sheet.length > 0) sheet[0] = replaceTitles(sheet[0]);
-        openDialog('examine', sheet);
-        return;
-      }
-      case P.CONNECTION_DETAIL_PACKET:
-        openDialog('connectionDetails', args.slice());
-        return;
-      case P.ERROR_PACKET:
-        notifier.sendActionIndicator();
-        openDialog('error', args[0]);
-        return;
-      case P.SCOREBOARD_DIALOG_PACKET:
-        scoreboard.show(args[0], args.slice(2));
-        return;
-      case P.NAME_PACKET:
-        dispatch(updateCharacter({ name: args[0] }));
-        return;
-      case P.LOCATION_PACKET:
-        dispatch(updateCharacter({ x: args[0], y: args[1], location: args[2] }));
-        return;
-      case P.ENERGY_PACKET: {
-        const forceField = Number(args[2]);
-        if (!Number.isFinite(forceField)) {
-          // Keep the last good value rather than show "NaN" on the character panel.
-          console.warn(`Force field is not a number: ${String(args[2]).slice(0, 20)}`);
-          dispatch(updateCharacter({ energy: args[0], maxEnergy: args[1] }));
-        } else dispatch(updateCharacter({ energy: args[0], maxEnergy: args[1], forceField }));
-        return;
-      }
-      case P.STRENGTH_PACKET:
-        dispatch(updateCharacter({ strength: args[0], maxStrength: args[1] }));
-        return;
-      case P.SPEED_PACKET:
-        dispatch(updateCharacter({ quickness: args[0], maxQuickness: args[1] }));
-        return;
-      case P.MANA_PACKET:
-        dispatch(updateCharacter({ mana: args[0], maxMana: args[1] }));
-        return;
-      case P.SHUTDOWN_PACKET:
-      case P.CLOSE_CONNECTION_PACKET:
-        endOfGame();
-        return;
-      default:
-        // The reader only emits types it knows; anything else came from a caller by mistake.
-        console.warn(`Unhandled packet type: ${type}`);
-    }
+    const handler = Number.isInteger(type) && type >= 0 ? handlers[type] : undefined;
+    // The reader only emits types it knows; anything else came from a caller by mistake.
+    if (handler === undefined) console.warn(`Unhandled packet type: ${type}`);
+    else handler(args, type);
   }
 
   function handle(text: string): void {
