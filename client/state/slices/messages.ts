@@ -45,6 +45,8 @@ export function withoutTrailingKillLines(story: MessagesState): MessagesState {
 // `idCounts` counts the marks by that text. Lists change only in place while a batch owns them
 // (append-scope.ts), and only through the handlers below.
 let marked: MessagesState | null = null;
+/** The followed story's length as the marks know it: a list changed by other hands shows here. */
+let markedLength = 0;
 let marks: number[] = [];
 let markIds: (string | null)[] = [];
 const idCounts = new Map<string, number>();
@@ -85,6 +87,7 @@ function dropMarks(k: number, n: number): void {
 
 function markAll(story: MessagesState): void {
   marked = story;
+  markedLength = story.length;
   base = 0;
   marks = [];
   markIds = [];
@@ -92,9 +95,15 @@ function markAll(story: MessagesState): void {
   for (let i = 0; i < story.length; i++) if (isCardLike(story[i])) addMark(i, story[i]);
 }
 
+/** Marks that describe `story`, counted afresh unless they already follow it. */
+function markedFor(story: MessagesState): void {
+  if (story !== marked || story.length !== markedLength) markAll(story);
+}
+
 /** The followed story became `next`: `dropped` entries left its head, and one was appended. */
 function followAppend(next: MessagesState, dropped: number): void {
   marked = next;
+  markedLength = next.length;
   base += dropped;
   const added = next[next.length - 1];
   if (isCardLike(added)) addMark(base + next.length - 1, added);
@@ -106,6 +115,7 @@ function followAppend(next: MessagesState, dropped: number): void {
 /** The followed story lost its entries from `next.length` on. */
 function followCut(next: MessagesState): void {
   marked = next;
+  markedLength = next.length;
   let keep = marks.length;
   while (keep > 0 && marks[keep - 1] - base >= next.length) keep--;
   if (keep < marks.length) dropMarks(keep, marks.length - keep);
@@ -114,7 +124,7 @@ function followCut(next: MessagesState): void {
 function addMessage(state: MessagesState, message: string): MessagesState {
   const before = state.length;
   const next = appendCapped(state, message, STORY_LIMIT);
-  if (state === marked) followAppend(next, before + 1 - next.length);
+  if (state === marked && before === markedLength) followAppend(next, before + 1 - next.length);
   return next;
 }
 
@@ -141,7 +151,7 @@ function firstMarkOf(story: MessagesState, idText: string): number {
  * again without reading the plain lines in between.
  */
 export function lastCardEntryAt(story: MessagesState, id: string | number): number {
-  if (story !== marked) markAll(story);
+  markedFor(story);
   const idText = String(id);
   if (idText.includes(',')) {
     const head = `${ID_HEAD}${idText},`;
@@ -154,7 +164,7 @@ export function lastCardEntryAt(story: MessagesState, id: string | number): numb
 }
 
 function updateStoryCard(state: MessagesState, id: unknown, message: string): MessagesState {
-  if (state !== marked) markAll(state);
+  markedFor(state);
   const k = firstMarkOf(state, String(id));
   if (k < 0) return state;
   const next = replaceAt(state, marks[k] - base, message);
@@ -177,7 +187,7 @@ function updateStoryCard(state: MessagesState, id: unknown, message: string): Me
 function takeBackKillLines(state: MessagesState): MessagesState {
   const next = withoutTrailingKillLines(state);
   if (next === state) return state;
-  if (state === marked) followCut(next);
+  if (state === marked && state.length === markedLength) followCut(next);
   // Made here and read by nobody yet: the lines that follow may grow it in place.
   return adopt(next as string[]);
 }

@@ -2,7 +2,7 @@
 // lines of the realm are assembled into story cards. The card being filled, the last finished
 // card, the share offer and the card ids live here for the page's life; the store holds only
 // the entries and the `storyCard` slice.
-import { cardEntry, cardEntryHead, CARD_ENTRY_PREFIX, readCardEntry, type Chip, type StoryCard } from './card-record.ts';
+import { cardEntry, CARD_ENTRY_PREFIX, readCardEntry, type Chip, type StoryCard } from './card-record.ts';
 import { parseCardLine, type CardLine, type ForgePiece, type TableState } from './card-lines.ts';
 import { isKillLine, isTableChatter } from './kill-lines.ts';
 import { lastCardEntryAt } from '../slices/messages.ts';
