@@ -129,14 +129,29 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
 
   const entryIndex = (id: number): number => read((state) => entryIndexIn(state.messages, id));
   const inStory = (id: number) => entryIndex(id) !== NOT_FOUND;
+  // The entries this log wrote last for its newest cards, each with the card it wrote out. An
+  // entry in the story that is exactly one of these is that card: no need to read it back.
+  const writtenCards = new Map<number, { readonly card: StoryCard; readonly entry: string }>();
+  const WRITTEN_KEPT = 16;
+  function put(card: StoryCard, entry: string): string {
+    writtenCards.delete(card.id);
+    writtenCards.set(card.id, { card, entry });
+    if (writtenCards.size > WRITTEN_KEPT) writtenCards.delete(writtenCards.keys().next().value as number);
+    return entry;
+  }
+
   /** The card stored under `id`, as the story holds it now. */
   const storedCard = (id: number): StoryCard | null =>
     read((state) => {
       const at = entryIndexIn(state.messages, id);
-      return at === NOT_FOUND ? null : readCardEntry(state.messages[at]);
+      if (at === NOT_FOUND) return null;
+      const entry = state.messages[at];
+      const written = writtenCards.get(id);
+      return written !== undefined && written.entry === entry ? written.card : readCardEntry(entry);
     });
 
   function write(card: StoryCard, entry = cardEntry(card), present = inStory(card.id)): void {
+    put(card, entry);
     if (present) dispatch({ type: 'UPDATE_STORY_CARD', id: card.id, message: entry });
     else dispatch({ type: 'ADD_MESSAGE', message: entry });
   }
@@ -180,7 +195,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       const stored = storedCard(holder.id);
       if (stored && stored.share && !stored.shared) {
         const withdrawn = { ...stored, share: false };
-        dispatch({ type: 'UPDATE_STORY_CARD', id: withdrawn.id, message: cardEntry(withdrawn) });
+        dispatch({ type: 'UPDATE_STORY_CARD', id: withdrawn.id, message: put(withdrawn, cardEntry(withdrawn)) });
         replaceCopies(withdrawn);
       }
     }
@@ -205,7 +220,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     }
     open = newCard(kind, emblem, title);
     dispatch({ type: 'STORY_CARD_OPEN', id: open.id });
-    dispatch({ type: 'ADD_MESSAGE', message: openEntry(open) });
+    dispatch({ type: 'ADD_MESSAGE', message: put(open, openEntry(open)) });
   }
 
   function end(line: Extract<CardLine, { kind: 'end' }>): void {
@@ -252,7 +267,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     if (card.share) offerShare(card);
     skipNext = true;
     if (card.kind === 'death') dispatch({ type: 'STORY_CARD_DEATH', card });
-    else dispatch({ type: 'ADD_MESSAGE', message: cardEntry(card) });
+    else dispatch({ type: 'ADD_MESSAGE', message: put(card, cardEntry(card)) });
   }
 
   function talkOf(table: unknown): string {
@@ -339,7 +354,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       if (!known) return;
       const shared = { ...known, shared: true };
       replaceCopies(shared);
-      if (stored) dispatch({ type: 'UPDATE_STORY_CARD', id, message: cardEntry(shared) });
+      if (stored) dispatch({ type: 'UPDATE_STORY_CARD', id, message: put(shared, cardEntry(shared)) });
     },
   };
 }
