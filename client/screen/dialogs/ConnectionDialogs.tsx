@@ -71,7 +71,7 @@ export function FarewellDialog() {
   const kept = services.keptCharacter();
   return (
     <Modal isOpen onClose={() => undefined} size="lg" closeOnEsc={false} closeOnOverlayClick={false} isCentered>
-      <ModalOverlay bg="var(--p-overlay)" backdropFilter="blur(6px)" />
+      <ModalOverlay bg="var(--p-overlay)" className="farewell-backdrop" />
       <ModalContent className="farewell-dialog">
         <ModalHeader fontSize="2xl" sx={{ fontVariant: 'small-caps' }}>
           Farewell
