@@ -16,10 +16,10 @@ import type { LineAction, LineContext, LineEffect, LineRow, LinesStateView, Reco
 import { fxRow, weatherRow } from './weather.ts';
 
 /** The rows before the card lines: they take their prefixes whatever follows. */
-const BEFORE_CARDS: readonly LineRow[] = [restartRow, signInRow];
+export const BEFORE_CARDS: readonly LineRow[] = [restartRow, signInRow];
 
 /** The rows after the card lines, in order; rows that share no prefix are grouped in one file. */
-const AFTER_CARDS: readonly LineRow[] = [
+export const AFTER_CARDS: readonly LineRow[] = [
   openPageRow,
   passkeyRow,
   mfaSetupRow,
@@ -50,18 +50,70 @@ export type Route =
 
 const STORY: Route = Object.freeze({ kind: 'story' });
 
+/** The card lines' place among the rows. */
+const CARD_LINES = 'cards';
+type Step = LineRow | typeof CARD_LINES;
+
+/**
+ * What follows "TALVANE_" in the lines each step can take. A line is offered only to the steps
+ * whose words begin with its ninth character, in the rows' own order: trying all two dozen
+ * forms on every feature line cost more than carrying the line out.
+ */
+const STEP_WORDS: ReadonlyArray<readonly [Step, readonly string[]]> = [
+  [restartRow, ['RESUME', 'RESTARTING']],
+  [signInRow, ['SIGNIN']],
+  [CARD_LINES, ['CARD', 'BJ', 'FORGE']],
+  [openPageRow, ['OPEN:']],
+  [passkeyRow, ['PASSKEY:']],
+  [mfaSetupRow, ['MFA_SETUP:']],
+  [isleRow, ['ISLE:']],
+  [clientRow, ['CLIENT:']],
+  [realmsRow, ['REALMS:']],
+  [realmRow, ['REALM:']],
+  [pushTokenRow, ['PUSHTOKEN:']],
+  // The one form that ignores letter case, its prefix included.
+  [reactRow, ['REACT:', 'react:']],
+  [listsRow, ['ORDERS:', 'BANNERS:', 'TITLES:']],
+  [deedRow, ['DEED']],
+  [signRow, ['SIGN']],
+  [ravensRow, ['RAVEN']],
+  [mentionRow, ['MENTION:']],
+  [awayRow, ['AWAY']],
+  [riddleRow, ['RIDDLE:']],
+  [smokeRow, ['SMOKE:']],
+  [encounterRow, ['ENCOUNTER:']],
+  [weatherRow, ['WEATHER:', 'SEASON:']],
+  [fxRow, ['FX:']],
+  [goalRow, ['GOAL:']],
+];
+
+const STEPS_BY_LETTER: ReadonlyMap<number, readonly Step[]> = (() => {
+  const table = new Map<number, Step[]>();
+  for (const [step, words] of STEP_WORDS) {
+    for (const word of words) {
+      const steps = table.get(word.charCodeAt(0)) ?? [];
+      if (!steps.includes(step)) steps.push(step);
+      table.set(word.charCodeAt(0), steps);
+    }
+  }
+  return table;
+})();
+
+const PREFIX_LENGTH = 'TALVANE_'.length;
+
 /** What one line is: an extension line with its changes, a card-family line, or a story line. */
 export function routeLine(line: string, ctx: LineContext): Route {
   // Nearly every line is plain story: only three beginnings can be anything else.
   if (line.startsWith('TALVANE_')) {
-    for (const row of BEFORE_CARDS) {
-      const result = row(line, ctx);
-      if (result) return { kind: 'extension', result };
-    }
-    const card = parseCardLine(line);
-    if (card) return { kind: 'card', card };
-    for (const row of AFTER_CARDS) {
-      const result = row(line, ctx);
+    const steps = STEPS_BY_LETTER.get(line.charCodeAt(PREFIX_LENGTH));
+    if (steps === undefined) return STORY;
+    for (const step of steps) {
+      if (step === CARD_LINES) {
+        const card = parseCardLine(line);
+        if (card) return { kind: 'card', card };
+        continue;
+      }
+      const result = step(line, ctx);
       if (result) return { kind: 'extension', result };
     }
     return STORY;
