@@ -1,11 +1,11 @@
 // Updating the tree without copying it for every line of a burst.
 //
 // Slices are replaced, never changed in place, because screens compare them by identity. But a
-// list or record that a reducer made during the current batch, and that nobody has read since
-// (no `getState`; listeners only hear at the end of the batch), cannot be held by anyone:
-// changing it in place is invisible. That turns a burst of story lines from one copy of the
-// story (and of the tree's root) per line into one per batch. The store opens a scope for each
-// action dispatched inside a batch; `getState` closes everything in it.
+// list or record that a reducer made inside a batch, and that nobody has read since (no
+// `getState`), cannot be held by anyone: changing it in place is invisible. That turns a burst
+// of story lines from one copy of the story (and of the tree's root) per line into at most one
+// per read. The store opens a scope for each action dispatched inside a batch; `getState`
+// closes everything in it.
 // Outside a scope (no batch, or reducers called on their own) every change makes a new value.
 
 /** The values that may still change in place; weak, so values the tree let go of can go. */

@@ -119,8 +119,10 @@ export interface Batching {
   batch<R>(work: () => R): R;
   /**
    * Reads from the tree without keeping it: `selector` must answer a value of its own making
-   * (a text, a number, a new list), never a part of the tree, which may still grow in place
-   * while a batch runs. Use `getState` for anything else.
+   * (a text, a number, a new list) or one an action brought in whole and no reducer builds on
+   * (the settings record, a card table); never a list or record the reducers build (the story,
+   * the chat, the character, a slice holding them), which may still grow in place until the
+   * next `getState`. Use `getState` for anything else.
    */
   read<R>(selector: (state: any) => R): R;
 }
