@@ -136,7 +136,7 @@ function startGame(): void {
 takeOverExternalLinks(document, (url) => bridge.openExternal(url));
 settleViewport(window);
 lockPortraitWhenInstalled(window);
-if (isTestSite(window.location.hostname, site.realmHosts.test) && site.kind === 'production') markDevServer(document);
+if (isTestSite(window.location.hostname, site.realmHosts.test)) markDevServer(document);
 
 const root = document.getElementById('root');
 if (root) {

@@ -7,7 +7,7 @@ import { LegacyButtons, LegacyCompass } from './controls/LegacyControls.tsx';
 import { JavaScreen } from './java/JavaScreen.tsx';
 import { renderScreen } from './testing.tsx';
 import { watchTrayStatus } from './tray-status.ts';
-import { isTestSite, takeOverExternalLinks } from './page-rules.ts';
+import { isTestSite, settleViewport, takeOverExternalLinks } from './page-rules.ts';
 
 const MENU = ['Look', 'Fight', 'Riddle', 'Games', '', 'Forge', 'More', 'Quit'];
 
@@ -271,5 +271,69 @@ describe('page rules', () => {
     ['talvane5.net', 'test.talvane5.net', false],
   ])('%s on the test site of %s: %s', (host, test, expected) => {
     expect(isTestSite(host, test)).toBe(expected);
+  });
+});
+
+describe('viewport settle', () => {
+  function fakeWindow(options: { scale?: number; docHeight: number; scrollY: number; focused?: Element | null }) {
+    const listeners: Record<string, () => void> = {};
+    const scrolled: number[] = [];
+    const viewport = {
+      width: 390,
+      height: 844,
+      scale: options.scale ?? 1,
+      addEventListener: (type: string, fn: () => void) => (listeners[type] = fn),
+      removeEventListener: () => {},
+    };
+    const doc = {
+      documentElement: { scrollHeight: options.docHeight },
+      activeElement: options.focused ?? null,
+      addEventListener: () => {},
+      removeEventListener: () => {},
+    };
+    const win = {
+      visualViewport: viewport,
+      matchMedia: (q: string) => ({ matches: q === '(pointer: coarse)' }),
+      document: doc,
+      scrollX: 0,
+      scrollY: options.scrollY,
+      scrollTo: (_x: number, y: number) => void scrolled.push(y),
+    } as unknown as Window;
+    return { win, viewport, listeners, scrolled };
+  }
+
+  it('scrolls a page left past its end back into range, at start and after a resize settles', () => {
+    vi.useFakeTimers();
+    const { win, viewport, listeners, scrolled } = fakeWindow({ docHeight: 1200, scrollY: 700 });
+    const undo = settleViewport(win);
+    expect(scrolled).toEqual([356]);
+    viewport.height = 800;
+    listeners.resize();
+    vi.advanceTimersByTime(80);
+    expect(scrolled).toEqual([356, 400]);
+    undo();
+  });
+
+  it.each([
+    ['a short overflow counts as none', { docHeight: 900, scrollY: 50 }, [0]],
+    ['a zoomed page is left alone', { docHeight: 1200, scrollY: 700, scale: 1.5 }, []],
+    ['a page within range is left alone', { docHeight: 1200, scrollY: 100 }, []],
+  ])('%s', (_name, options, expected) => {
+    const { win, scrolled } = fakeWindow(options);
+    settleViewport(win)();
+    expect(scrolled).toEqual(expected);
+  });
+
+  it('waits while the keyboard is up over a focused field', () => {
+    vi.useFakeTimers();
+    const field = document.createElement('input');
+    const { win, viewport, listeners, scrolled } = fakeWindow({ docHeight: 1200, scrollY: 100, focused: field });
+    const undo = settleViewport(win);
+    viewport.height = 500;
+    (win as unknown as { scrollY: number }).scrollY = 900;
+    listeners.resize();
+    vi.advanceTimersByTime(400);
+    expect(scrolled).toEqual([]);
+    undo();
   });
 });
