@@ -38,14 +38,49 @@ export function adopt<T extends object>(value: T): T {
   return value;
 }
 
-/** Appends one entry, keeping the newest `limit` ones. */
-export function appendCapped<T>(list: readonly T[], item: T, limit: number): readonly T[] {
+// A list the batch owns may run past its limit by a little: dropping its head one entry per
+// line (an engine call moving the whole list) cost more than the rest of a story line's way
+// into the store. `settle` trims them all before anyone looks: the store before it hands out
+// or commits the tree, and the reducers before they read such a list.
+const SLACK = 64;
+
+/** Told whenever entries leave the head of a list the batch owns. */
+export type Trimmed = (list: readonly unknown[], dropped: number) => void;
+
+interface Overlong {
+  readonly list: unknown[];
+  readonly limit: number;
+  readonly trimmed?: Trimmed;
+}
+
+let overlong: Overlong[] = [];
+
+function trim(entry: Overlong): void {
+  const extra = entry.list.length - entry.limit;
+  if (extra <= 0) return;
+  entry.list.splice(0, extra);
+  entry.trimmed?.(entry.list, extra);
+}
+
+/** Brings every list that ran past its limit back to it. */
+export function settle(): void {
+  if (overlong.length === 0) return;
+  const pending = overlong;
+  overlong = [];
+  for (const entry of pending) trim(entry);
+}
+
+/**
+ * Appends one entry, keeping the newest `limit` ones (once settled). `trimmed` hears of the
+ * entries that leave the head of a list changed in place, whenever that happens; a copy comes
+ * back at its limit already.
+ */
+export function appendCapped<T>(list: readonly T[], item: T, limit: number, trimmed?: Trimmed): readonly T[] {
   if (scope !== null && scope.has(list)) {
     const own = list as T[];
     own.push(item);
-    // One over the limit is the usual case: shift is the engine's cheap way to drop the head.
-    if (own.length === limit + 1) own.shift();
-    else if (own.length > limit) own.splice(0, own.length - limit);
+    if (own.length === limit + 1) overlong.push({ list: own, limit, trimmed });
+    else if (own.length > limit + SLACK) trim({ list: own, limit, trimmed });
     return own;
   }
   const n = list.length;

@@ -1,6 +1,6 @@
 import { configureStore, type Middleware, type StoreEnhancer } from '@reduxjs/toolkit';
 import { ActionType, type ClientAction } from './actions.ts';
-import { adopt, enterScope, leaveScope, ownedInBatch, type Owned } from './append-scope.ts';
+import { adopt, enterScope, leaveScope, ownedInBatch, settle, type Owned } from './append-scope.ts';
 import { localTimestamp, makeChatRecord } from './chat-record.ts';
 import { buttonsReducer, compassReducer, type ButtonsState, type CompassState } from './slices/buttons.ts';
 import { characterReducer, type CharacterState } from './slices/character.ts';
@@ -197,6 +197,7 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
   const commit = () => {
     if (!dispatched) return;
     dispatched = false;
+    settle();
     const state = working;
     working = undefined;
     // Redux hears every batch that ran an action, changed or not, as subscribers always did.
@@ -231,6 +232,7 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
 
   const tree = (): State => {
     if (reducing) throw new Error('A reducer may not read the store.');
+    settle();
     return working ?? store.getState();
   };
 

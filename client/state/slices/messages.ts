@@ -1,6 +1,6 @@
 import { ActionType as T } from '../actions.ts';
 import { sliceReducer } from './slice-reducer.ts';
-import { adopt, appendCapped, replaceAt } from '../append-scope.ts';
+import { adopt, appendCapped, replaceAt, settle } from '../append-scope.ts';
 
 export const STORY_LIMIT = 500;
 
@@ -121,10 +121,28 @@ function followCut(next: MessagesState): void {
   if (keep < marks.length) dropMarks(keep, marks.length - keep);
 }
 
+/** The followed story, changed in place, lost `dropped` entries from its head. */
+function followTrim(story: readonly unknown[], dropped: number): void {
+  if (story !== marked) return;
+  markedLength = story.length;
+  base += dropped;
+  let gone = 0;
+  while (gone < marks.length && marks[gone] < base) gone++;
+  if (gone > 0) dropMarks(0, gone);
+}
+
 function addMessage(state: MessagesState, message: string): MessagesState {
+  const followed = state === marked && state.length === markedLength;
   const before = state.length;
-  const next = appendCapped(state, message, STORY_LIMIT);
-  if (state === marked && before === markedLength) followAppend(next, before + 1 - next.length);
+  const next = appendCapped(state, message, STORY_LIMIT, followTrim);
+  if (followed) {
+    // A copy starts at the limit; entries trimmed in place were reported as they went.
+    if (next !== state) followAppend(next, before + 1 - next.length);
+    else {
+      markedLength = next.length;
+      if (isCardLike(message)) addMark(base + next.length - 1, message);
+    }
+  }
   return next;
 }
 
@@ -151,6 +169,7 @@ function firstMarkOf(story: MessagesState, idText: string): number {
  * again without reading the plain lines in between.
  */
 export function lastCardEntryAt(story: MessagesState, id: string | number): number {
+  settle();
   markedFor(story);
   const idText = String(id);
   if (idText.includes(',')) {
@@ -164,6 +183,7 @@ export function lastCardEntryAt(story: MessagesState, id: string | number): numb
 }
 
 function updateStoryCard(state: MessagesState, id: unknown, message: string): MessagesState {
+  settle();
   markedFor(state);
   const k = firstMarkOf(state, String(id));
   if (k < 0) return state;
@@ -185,6 +205,7 @@ function updateStoryCard(state: MessagesState, id: unknown, message: string): Me
 }
 
 function takeBackKillLines(state: MessagesState): MessagesState {
+  settle();
   const next = withoutTrailingKillLines(state);
   if (next === state) return state;
   if (state === marked && state.length === markedLength) followCut(next);
