@@ -51,6 +51,12 @@ export function PlayScreen({ services, onFirstShow, overlays }: PlayScreenProps)
     onFirstShow?.();
   }, [onFirstShow]);
 
+  // Dialogs live in portals outside the wrapper; the page's style attribute lets the style
+  // sheet reach them (and keeps the first frame of the next start in the same style).
+  useLayoutEffect(() => {
+    document.documentElement.setAttribute('data-style', style);
+  }, [style]);
+
   const legacyLook = known === 'legacy' || known === 'java';
   let screen: ReactNode;
   let dialogs: ReactNode;

@@ -3,7 +3,6 @@ import {
   Flex,
   Modal,
   ModalBody,
-  ModalCloseButton,
   ModalContent,
   ModalFooter,
   ModalHeader,
@@ -57,7 +56,6 @@ export function ModalFrame({
       <ModalOverlay bg="var(--p-overlay)" />
       <ModalContent className="modal-frame" {...contentProps}>
         {title !== undefined && title !== '' && <ModalHeader>{title}</ModalHeader>}
-        {allowClose && <ModalCloseButton aria-label={closeText} />}
         <ModalBody>{children}</ModalBody>
         {(footer || allowClose || onSave) && (
           <ModalFooter flexDirection="column" alignItems="flex-end" gap={2}>
