@@ -55,10 +55,15 @@ interface Overlong {
 
 let overlong: Overlong[] = [];
 
+// Measured on the story's 500 entries: a splice costs about as much as fifteen shifts, and
+// moves the rest of the list once however many entries go.
+const SHIFTS_BEFORE_SPLICE = 16;
+
 function trim(entry: Overlong): void {
   const extra = entry.list.length - entry.limit;
   if (extra <= 0) return;
-  entry.list.splice(0, extra);
+  if (extra <= SHIFTS_BEFORE_SPLICE) for (let i = 0; i < extra; i++) entry.list.shift();
+  else entry.list.splice(0, extra);
   entry.trimmed?.(entry.list, extra);
 }
 
