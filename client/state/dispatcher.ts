@@ -87,7 +87,7 @@ const QUESTION_KINDS: Readonly<Record<number, DialogKind>> = {
 };
 
 /** The story's last entries, as the automatic sign-in reads the screen. */
-const screenText = (state: ClientState) => state.messages.slice(-SCREEN_ENTRIES).join('\n');
+const lastEntries = (state: ClientState) => state.messages.slice(-SCREEN_ENTRIES);
 
 export function createPacketDispatcher(options: PacketDispatcherOptions): PacketDispatcher {
   const { store, connection, scoreboard, notifier } = options;
@@ -114,8 +114,18 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
     const labels = eightLabels(args);
     dispatch(setButtons(labels, compass));
     stuck.reset();
-    const screen = store.read(screenText);
-    autoSignIn.offer({ kind: 'buttons', labels, screen });
+    // The entries as they stand now, joined only if the sign-in looks: it rarely does, and the
+    // realm repeats its menu after nearly every answer.
+    const entries = store.read(lastEntries);
+    let screen: string | undefined;
+    autoSignIn.offer({
+      kind: 'buttons',
+      labels,
+      get screen() {
+        if (screen === undefined) screen = entries.join('\n');
+        return screen;
+      },
+    });
   }
 
   function question(kind: DialogKind, prompt: string): void {
