@@ -92,12 +92,13 @@ describe('leaving the realm', () => {
   it('a responsive page leaves with 4000 "Leaving" and the app exits well before a silent page lets it', async () => {
     relay = await startRelay();
     const responsive = await start(false);
-    await responsive.app.driver.executeScript(`window.talvaneDesktop.socket.connect({ host: 'localhost', port: 43302 });`);
+    // The page connects to its realm by itself as it starts.
     await relay.connected;
     await watchLeaving(responsive.app, false);
+    const before = relay.closes.length;
     const answered = await closeAndTime(responsive.pid);
-    await waitFor(() => relay!.closes.length, (n) => n === 1);
-    expect(relay.closes).toEqual([{ code: 4000, reason: 'Leaving' }]);
+    await waitFor(() => relay!.closes.length, (n) => n > before);
+    expect(relay.closes.slice(before)).toEqual([{ code: 4000, reason: 'Leaving' }]);
     await responsive.app.quit();
 
     const silent = await start(false);
