@@ -1,7 +1,7 @@
 // A batch runs its actions outside Redux and hands it the finished tree: to everyone using the
 // store it must look as if each action had been dispatched on its own.
 import { describe, expect, it, vi } from 'vitest';
-import { addChatMessage, addMessage, addReaction, updateCharacter } from './actions.ts';
+import { addChatMessage, addMessage, addReaction, updateCharacter, updateStoryCard } from './actions.ts';
 import { setCurrent } from './slices/dialog.ts';
 import { createClientStore } from './store.ts';
 
@@ -73,6 +73,24 @@ describe('inside a batch', () => {
 });
 
 describe('growth in place never reaches a reader', () => {
+  it('a card updated after a reader saw the story leaves the story they saw as it was', () => {
+    const store = createClientStore();
+    const card = (v: string) => `\u0001CARD{"id":1,"v":"${v}"}`;
+    store.batch(() => {
+      store.dispatch(addMessage('Before.'));
+      store.dispatch(addMessage(card('old')));
+      store.dispatch(updateStoryCard(1, card('still in the batch')));
+    });
+    const seen = store.getState().messages;
+    store.batch(() => {
+      store.dispatch(updateStoryCard(1, card('new')));
+      for (let i = 0; i < 600; i++) store.dispatch(addMessage(`line ${i}`));
+    });
+    expect(seen).toEqual(['Before.', card('still in the batch')]);
+    expect(store.getState().messages).toHaveLength(500);
+  });
+
+
   it.each([
     ['reactions', (s: ReturnType<typeof createClientStore>, i: number) => s.dispatch(addReaction(`m${i}`, 'like', 'Ori')), (st: { chat: { reactions: object } }) => st.chat.reactions],
     ['a raven listing', (s: ReturnType<typeof createClientStore>, i: number) => s.dispatch({ type: 'RAVEN_LINE', raven: { id: i } }), (st: { ravens: { buffer: unknown[] } }) => st.ravens.buffer],
