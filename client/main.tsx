@@ -24,12 +24,12 @@ import {
   idleAutoSignIn,
   idleRealmRestart,
   loadSettings,
+  startTrayStatusReport,
   storeScreen,
   connectDispatcher,
   type Settings,
 } from './state/index.ts';
-import { createLineRouter, createMentionEffects, createStaffFlag } from './state/lines/index.ts';
-import { createStoryLog } from './state/story/index.ts';
+import { createMentionEffects, createStaffFlag, createStoryRouting } from './state/lines/index.ts';
 import { applyPalette } from './screen/kit/index.ts';
 import {
   PlayScreen,
@@ -39,7 +39,6 @@ import {
   markDevServer,
   settleViewport,
   takeOverExternalLinks,
-  watchTrayStatus,
   type ScreenServices,
 } from './screen/index.ts';
 import { reportFirstPaint } from './first-paint.ts';
@@ -56,9 +55,7 @@ applyPalette('dark');
 const settingsStore = createSettingsStore(bridge.store);
 const store = createClientStore({ settings: loadSettings(settingsStore, currentPageUrl()) });
 
-if (typeof bridge.keepPlaying?.status === 'function') {
-  watchTrayStatus(store, (name) => bridge.keepPlaying.status(name));
-}
+if (bridge.keepPlaying) startTrayStatusReport(store, bridge.keepPlaying);
 
 const localStorageOrNull = (): Storage | null => {
   try {
@@ -81,15 +78,10 @@ routeAnswers(connection, (answer) => autoSignIn.record(answer));
 const pager = new ScoreboardPager(connection, screen);
 const notifier = new UpdateNotifier(bridge, screen);
 
-const storyLog = createStoryLog({
-  dispatch: (action) => store.dispatch(action),
-  getState: () => store.getState(),
-  attention: () => notifier.sendActionIndicator(),
-});
-const router = createLineRouter({
-  dispatch: (action) => store.dispatch(action),
-  getState: () => store.getState(),
-  story: storyLog,
+// The router and the story log share the store's read, so story lines append in place.
+const { routeLine } = createStoryRouting({
+  store,
+  notifier,
   siteOrigin: site.origin,
   clientVersion: Protocol.clientVersion,
   realm: () => connection.realm,
@@ -102,7 +94,7 @@ const dispatcher = createPacketDispatcher({
   connection,
   scoreboard: pager,
   notifier,
-  routeLine: (line) => router.line(line),
+  routeLine,
   restart,
   autoSignIn,
 });

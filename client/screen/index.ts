@@ -8,7 +8,6 @@ export { WindowFrame, initialPlacement } from './java/WindowFrame.tsx';
 export { JavaDialogHost } from './java/JavaDialogHost.tsx';
 export { DialogHost } from './dialogs/DialogHost.tsx';
 export { layoutMode, useLayoutMode, PHONE_LANDSCAPE_QUERY, type LayoutMode } from './layout-mode.ts';
-export { watchTrayStatus, TRAY_REPORT_DELAY_MS } from './tray-status.ts';
 export {
   takeOverExternalLinks,
   settleViewport,

@@ -6,7 +6,6 @@ import { ModernScreen } from './modern/ModernScreen.tsx';
 import { LegacyButtons, LegacyCompass } from './controls/LegacyControls.tsx';
 import { JavaScreen } from './java/JavaScreen.tsx';
 import { renderScreen } from './testing.tsx';
-import { watchTrayStatus } from './tray-status.ts';
 import { isTestSite, settleViewport, takeOverExternalLinks } from './page-rules.ts';
 
 const MENU = ['Look', 'Fight', 'Riddle', 'Games', '', 'Forge', 'More', 'Quit'];
@@ -216,31 +215,6 @@ describe('java screen', () => {
     act(() => void store.dispatch(setButtons(MENU, true)));
     fireEvent.keyDown(window, { key: 'End', code: 'Numpad1' });
     expect(recorded.answers).toEqual(['7', '14']);
-  });
-});
-
-describe('tray status', () => {
-  it('reports at start and the settled name 800 ms after a change, only when it differs', () => {
-    vi.useFakeTimers();
-    let state = { character: { name: ' Frodo ' as string | undefined } };
-    const listeners: (() => void)[] = [];
-    const reports: (string | null)[] = [];
-    watchTrayStatus({ getState: () => state, subscribe: (l) => (listeners.push(l), () => {}) }, (n) => reports.push(n));
-    const change = (name?: string) => {
-      state = { character: { name } };
-      for (const l of listeners) l();
-    };
-    expect(reports).toEqual(['Frodo']);
-    change('Sam');
-    change('');
-    change('Frodo');
-    vi.advanceTimersByTime(800);
-    expect(reports).toEqual(['Frodo']);
-    change(undefined);
-    vi.advanceTimersByTime(799);
-    expect(reports).toEqual(['Frodo']);
-    vi.advanceTimersByTime(1);
-    expect(reports).toEqual(['Frodo', null]);
   });
 });
 

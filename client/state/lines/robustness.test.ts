@@ -95,9 +95,9 @@ describe('arbitrary lines', () => {
 });
 
 /** The best of a few runs, in milliseconds. */
-function timed(work: () => void): number {
+function timed(work: () => void, runs = 3): number {
   let best = Infinity;
-  for (let i = 0; i < 3; i++) {
+  for (let i = 0; i < runs; i++) {
     const start = performance.now();
     work();
     best = Math.min(best, performance.now() - start);
@@ -130,8 +130,10 @@ describe('no pattern backtracks on long lines', () => {
       // A hang detector, far above what a linear pass takes; the ratio below is the real test.
       if (full > 250) slow.push(`${JSON.stringify(head)} + ${JSON.stringify(filler)}: ${full.toFixed(0)} ms`);
       if (full > 20) {
-        const half = timed(run(KIB64 / 2));
-        if (full / half > 3.5) slow.push(`${JSON.stringify(head)} + ${JSON.stringify(filler)}: ×${(full / half).toFixed(1)} for twice the length`);
+        let ratio = full / timed(run(KIB64 / 2));
+        // A busy machine can stall one measurement; a quadratic pattern stays slow when measured again.
+        if (ratio > 3.5) ratio = timed(run(KIB64), 9) / timed(run(KIB64 / 2), 9);
+        if (ratio > 3.5) slow.push(`${JSON.stringify(head)} + ${JSON.stringify(filler)}: ×${ratio.toFixed(1)} for twice the length`);
       }
     }
     expect(slow).toEqual([]);
