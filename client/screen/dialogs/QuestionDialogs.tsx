@@ -1,7 +1,7 @@
 import { Box, FormControl, FormLabel, Input, Select, Text } from '@chakra-ui/react';
 import { useEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
 import { ModalFrame } from '../kit/index.ts';
-import { useDialogActions, usePlayerNames } from './use-dialog.ts';
+import { useCoordinatesAnswer, useDialogActions, usePlayerNames } from './use-dialog.ts';
 import { questionText } from './store-readers.ts';
 
 /** Enter in a field answers; the page's own form submission never runs. */
@@ -119,20 +119,8 @@ export function PlayerDialog({ question }: { question: unknown }) {
  * Hooks run in the same order either way; only the drawing differs.
  */
 export function CoordinatesDialog({ question }: { question: unknown }) {
-  const { answerAndClose, cancelAndClose, services } = useDialogActions();
-  const [plan] = useState(() => services.takePlannedMove());
-  const [x, setX] = useState('');
-  const [y, setY] = useState('');
-  const field = useRef<HTMLInputElement>(null);
-  const answered = useRef(false);
-  useEffect(() => {
-    if (plan && !answered.current) {
-      answered.current = true;
-      answerAndClose(String(plan.x), String(plan.y));
-    }
-  }, [plan, answerAndClose]);
-  if (plan) return null;
-  const send = () => answerAndClose(x, y);
+  const { planned, x, setX, y, setY, field, send, cancelAndClose } = useCoordinatesAnswer();
+  if (planned) return null;
   return (
     <ModalFrame isOpen onClose={cancelAndClose} onSave={send} saveText="Ok" closeOnOverlayClick={false} isCentered initialFocusRef={field}>
       <Text mb={3}>{questionText(question)}</Text>

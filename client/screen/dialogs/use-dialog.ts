@@ -1,4 +1,4 @@
-import { useCallback, useMemo } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useDispatch, useSelector } from 'react-redux';
 import { clear, getPlayersOnce, type ClientState } from './store-readers.ts';
 import { useServices } from '../services.tsx';
@@ -28,4 +28,25 @@ export function useDialogActions() {
 export function usePlayerNames(): string[] {
   const players = useSelector((s: ClientState) => s.players);
   return useMemo(() => getPlayersOnce(players), [players]);
+}
+
+/**
+ * The coordinates question: answered at once by a move planned on the map, else asked with two
+ * fields. Every style draws its own fields; hooks run in the same order either way.
+ */
+export function useCoordinatesAnswer() {
+  const { answerAndClose, cancelAndClose, services } = useDialogActions();
+  const [plan] = useState(() => services.takePlannedMove());
+  const [x, setX] = useState('');
+  const [y, setY] = useState('');
+  const field = useRef<HTMLInputElement>(null);
+  const answered = useRef(false);
+  useEffect(() => {
+    if (plan && !answered.current) {
+      answered.current = true;
+      answerAndClose(String(plan.x), String(plan.y));
+    }
+  }, [plan, answerAndClose]);
+  const send = () => answerAndClose(x, y);
+  return { planned: plan != null, x, setX, y, setY, field, send, cancelAndClose };
 }

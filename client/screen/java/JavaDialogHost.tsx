@@ -12,7 +12,7 @@ import {
   questionText,
   scoreboardData,
 } from '../dialogs/store-readers.ts';
-import { useDialogActions, usePlayerNames } from '../dialogs/use-dialog.ts';
+import { useCoordinatesAnswer, useDialogActions, usePlayerNames } from '../dialogs/use-dialog.ts';
 import { WindowFrame } from './WindowFrame.tsx';
 
 function onEnter(action: () => void) {
@@ -49,35 +49,17 @@ function QuestionWindow({ kind, question }: { kind: 'string' | 'password'; quest
         onKeyDown={onEnter(send)}
         autoComplete="off"
       />
-      <div className="tj-window-buttons">
-        <button type="button" className="tj-wbtn" onClick={send}>
-          OK
-        </button>
-        <button type="button" className="tj-wbtn" onClick={cancelAndClose}>
-          Cancel
-        </button>
-      </div>
+      <OkCancel onOk={send} onCancel={cancelAndClose} />
     </WindowFrame>
   );
 }
 
 function CoordinatesWindow({ question }: { question: unknown }) {
-  const { answerAndClose, cancelAndClose, services } = useDialogActions();
-  const [plan] = useState(() => services.takePlannedMove());
-  const [x, setX] = useState('');
-  const [y, setY] = useState('');
-  const field = useRef<HTMLInputElement>(null);
-  const answered = useRef(false);
+  const { planned, x, setX, y, setY, field, send, cancelAndClose } = useCoordinatesAnswer();
   useEffect(() => {
-    if (plan && !answered.current) {
-      answered.current = true;
-      answerAndClose(String(plan.x), String(plan.y));
-    } else {
-      field.current?.focus();
-    }
-  }, [plan, answerAndClose]);
-  if (plan) return null;
-  const send = () => answerAndClose(x, y);
+    if (!planned) field.current?.focus();
+  }, [planned, field]);
+  if (planned) return null;
   return (
     <WindowFrame title="" onClose={cancelAndClose}>
       <div className="tj-question">{questionText(question)}</div>
@@ -89,14 +71,7 @@ function CoordinatesWindow({ question }: { question: unknown }) {
         Y Coordinate:
         <input className="tj-field" size={15} value={y} onChange={(e) => setY(e.target.value)} onKeyDown={onEnter(send)} />
       </label>
-      <div className="tj-window-buttons">
-        <button type="button" className="tj-wbtn" onClick={send}>
-          OK
-        </button>
-        <button type="button" className="tj-wbtn" onClick={cancelAndClose}>
-          Cancel
-        </button>
-      </div>
+      <OkCancel onOk={send} onCancel={cancelAndClose} />
     </WindowFrame>
   );
 }
@@ -117,15 +92,21 @@ function PlayerWindow({ question }: { question: unknown }) {
           </option>
         ))}
       </select>
-      <div className="tj-window-buttons">
-        <button type="button" className="tj-wbtn" onClick={() => answerAndClose(selected)}>
-          OK
-        </button>
-        <button type="button" className="tj-wbtn" onClick={cancelAndClose}>
-          Cancel
-        </button>
-      </div>
+      <OkCancel onOk={() => answerAndClose(selected)} onCancel={cancelAndClose} />
     </WindowFrame>
+  );
+}
+
+function OkCancel({ onOk, onCancel }: { onOk: () => void; onCancel: () => void }) {
+  return (
+    <div className="tj-window-buttons">
+      <button type="button" className="tj-wbtn" onClick={onOk}>
+        OK
+      </button>
+      <button type="button" className="tj-wbtn" onClick={onCancel}>
+        Cancel
+      </button>
+    </div>
   );
 }
 
