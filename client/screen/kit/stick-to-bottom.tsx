@@ -55,7 +55,10 @@ export function useStickToBottom(listRef: RefObject<HTMLElement | null>, distanc
       if (list.ownerDocument.visibilityState !== 'hidden') sizeChanged();
     };
 
-    scrollToEnd();
+    const sizes = typeof ResizeObserver === 'function' ? new ResizeObserver(sizeChanged) : null;
+    // A resize observer reports the first size after the frame's layout, so the list starts at its
+    // end without the forced layout an immediate scroll costs in the middle of the first render.
+    if (!sizes) scrollToEnd();
     list.addEventListener('scroll', onScroll, { passive: true });
     // Pictures change the height after the line that holds them was added.
     list.addEventListener('load', sizeChanged, true);
@@ -64,7 +67,6 @@ export function useStickToBottom(listRef: RefObject<HTMLElement | null>, distanc
 
     const mutations = typeof MutationObserver === 'function' ? new MutationObserver(contentChanged) : null;
     mutations?.observe(list, { childList: true, subtree: true, characterData: true });
-    const sizes = typeof ResizeObserver === 'function' ? new ResizeObserver(sizeChanged) : null;
     sizes?.observe(list);
 
     return () => {
