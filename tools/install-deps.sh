@@ -10,6 +10,7 @@ packages=(
   libbrotli-dev brotli nlohmann-json3-dev libsodium-dev libayatana-appindicator3-dev
   libgtest-dev libgmock-dev minisign
   xvfb xauth webkit2gtk-driver gnome-keyring libsecret-tools dbus dbus-x11 chromium procps clang libclang-rt-14-dev
+  iproute2 libglib2.0-bin util-linux
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
