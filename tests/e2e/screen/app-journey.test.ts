@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startRealmSim } from '../../../realm-sim/src/index.ts';
 import { driveApp, waitFor, type DrivenApp } from '../support/app.ts';
 import { startDesktopSession, type DesktopSession } from '../support/desktop.ts';
-import { DESKTOP, PHONE, artefacts, type Style } from './play.ts';
+import { CASES, DESKTOP, PHONE, artefacts, type Style } from './play.ts';
 
 type Sim = Awaited<ReturnType<typeof startRealmSim>>;
 
@@ -89,15 +89,6 @@ async function shot(driver: WebDriver, name: string): Promise<void> {
   }
   writeFileSync(join(artefacts, `${name}.png`), picture, 'base64');
 }
-
-const CASES: [Style, 'desktop' | 'phone'][] = [
-  ['modern', 'desktop'],
-  ['modern', 'phone'],
-  ['legacy', 'desktop'],
-  ['legacy', 'phone'],
-  ['java', 'desktop'],
-  ['java', 'phone'],
-];
 
 describe('playing the adventure in the real app', () => {
   let sim: Sim;

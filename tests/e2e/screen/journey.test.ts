@@ -5,6 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startRealmSim } from '../../../realm-sim/src/index.ts';
 import {
   DESKTOP,
+  CASES,
   PHONE,
   answer,
   compassButton,
@@ -16,19 +17,9 @@ import {
   typeAnswer,
   waitForCompass,
   waitForStory,
-  type Style,
 } from './play.ts';
 
 type Sim = Awaited<ReturnType<typeof startRealmSim>>;
-
-const CASES: [Style, 'desktop' | 'phone'][] = [
-  ['modern', 'desktop'],
-  ['modern', 'phone'],
-  ['legacy', 'desktop'],
-  ['legacy', 'phone'],
-  ['java', 'desktop'],
-  ['java', 'phone'],
-];
 
 describe('playing the adventure in Chromium', () => {
   let sim: Sim;

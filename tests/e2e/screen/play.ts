@@ -11,6 +11,16 @@ export const root = fileURLToPath(new URL('../../..', import.meta.url));
 export const artefacts = join(root, 'build/artefacts/screens');
 
 export type Style = 'modern' | 'legacy' | 'java';
+
+/** Every graphical style at desktop and at phone size: the journeys run each. */
+export const CASES: [Style, 'desktop' | 'phone'][] = [
+  ['modern', 'desktop'],
+  ['modern', 'phone'],
+  ['legacy', 'desktop'],
+  ['legacy', 'phone'],
+  ['java', 'desktop'],
+  ['java', 'phone'],
+];
 export const DESKTOP = { width: 1320, height: 860 };
 export const PHONE = { width: 390, height: 844 };
 
