@@ -239,6 +239,16 @@ describe('ping gap check', () => {
     }
     expect(socket.writes).toEqual(writes);
   });
+
+  it('measures the gap from the arrival times it is given, not from the clock', () => {
+    vi.useFakeTimers();
+    const c = makeConnection();
+    c.checkPingGap(Protocol.WRITE_LINE_PACKET, 1_000);
+    c.checkPingGap(Protocol.BUTTONS_PACKET, 1_000);
+    expect(socket.writes).toEqual([]);
+    c.checkPingGap(Protocol.WRITE_LINE_PACKET, 7_500);
+    expect(socket.writes).toEqual(['9\0', '1\x006500\0']);
+  });
 });
 
 describe('handshake answer', () => {

@@ -222,10 +222,13 @@ export class GameConnection {
     return false;
   }
 
-  /** Runs before a packet is handled: a long quiet spell before new story asks for a ping. */
-  checkPingGap(type: number): void {
+  /**
+   * Runs before a packet is handled: a long quiet spell before new story asks for a ping.
+   * `now` is when the packet arrived; the packets of one piece of text share one reading of
+   * the clock, which costs more than the rest of the check.
+   */
+  checkPingGap(type: number, now: number = Date.now()): void {
     if (!GAP_CHECKED.has(type)) return;
-    const now = Date.now();
     if (this.lastGapPacketAt !== null) {
       const gap = now - this.lastGapPacketAt;
       if (gap >= Protocol.pingTimeout) this.sendPingRequest(gap);

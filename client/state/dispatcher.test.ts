@@ -97,6 +97,21 @@ describe('every packet through the reader', () => {
     expect(h.state().dialog).toEqual({ type: 'error', data: 'The floor gives way!' });
   });
 
+  it('gives the gap check one arrival time per piece of text, read from the clock for each piece', () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(1_000);
+    const times: Array<number | undefined> = [];
+    const h = harness();
+    const connection = { ...h.connection, checkPingGap: (_type: number, now?: number) => times.push(now) };
+    const d = harness({ connection }).dispatcher;
+    d.handle(pkt(P.WRITE_LINE_PACKET, 'a') + pkt(P.BUTTONS_PACKET, ...MENU) + pkt(P.WRITE_LINE_PACKET, 'b'));
+    vi.setSystemTime(9_000);
+    d.handle(pkt(P.CLEAR_PACKET));
+    d.handlePacket({ type: P.WRITE_LINE_PACKET, args: ['c'] });
+    vi.useRealTimers();
+    expect(times).toEqual([1_000, 1_000, 1_000, 9_000, undefined]);
+  });
+
   it('a clear empties the story after the gap check', () => {
     const h = harness();
     h.dispatcher.handle(pkt(P.WRITE_LINE_PACKET, 'a') + pkt(P.CLEAR_PACKET));
@@ -114,7 +129,9 @@ describe('every packet through the reader', () => {
     expect(h.state().buttons).toEqual(MENU);
     expect(h.state().compass).toBe(compass);
     expect(h.calls.slice(-2)).toEqual([`gap ${type}`, 'stuck.reset']);
-    expect(h.prompts).toEqual([{ kind: 'buttons', labels: MENU, screen: 'line 2\nline 3\nline 4\nline 5\nline 6\nline 7' }]);
+    expect(h.prompts.map((p) => (p.kind === 'buttons' ? { kind: p.kind, labels: p.labels, screen: p.screen } : p))).toEqual([
+      { kind: 'buttons', labels: MENU, screen: 'line 2\nline 3\nline 4\nline 5\nline 6\nline 7' },
+    ]);
   });
 
   it.each([

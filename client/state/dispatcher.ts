@@ -41,8 +41,11 @@ export interface DispatcherStore {
 export interface DispatcherConnection {
   sendPing(): void;
   sendPong(): void;
-  /** Sends a ping request when a long gap came before this story, buttons or question packet. */
-  checkPingGap(type: number): void;
+  /**
+   * Sends a ping request when a long gap came before this story, buttons or question packet;
+   * `now` is when it arrived (the clock when not given).
+   */
+  checkPingGap(type: number, now?: number): void;
   sendHandshakeAnswer(): Promise<void>;
   reconnect(): void;
 }
@@ -87,7 +90,37 @@ const QUESTION_KINDS: Readonly<Record<number, DialogKind>> = {
 };
 
 /** The story's last entries, as the automatic sign-in reads the screen. */
-const lastEntries = (state: ClientState) => state.messages.slice(-SCREEN_ENTRIES);
+const lastEntries = (state: ClientState): string[] => {
+  // Copied by hand: the empty story is a frozen list, which the engine's slice takes slowly.
+  const story = state.messages;
+  const from = story.length > SCREEN_ENTRIES ? story.length - SCREEN_ENTRIES : 0;
+  const entries = new Array<string>(story.length - from);
+  for (let i = from; i < story.length; i++) entries[i - from] = story[i];
+  return entries;
+};
+
+/**
+ * The buttons prompt, with the screen's text joined only if the sign-in looks: it rarely does,
+ * and the realm repeats its menu after nearly every answer. A class, because a record with a
+ * getter of its own is built the slow way on every menu.
+ */
+class ButtonsPrompt {
+  readonly kind = 'buttons';
+  readonly labels: readonly string[];
+  readonly #entries: readonly string[];
+  #screen: string | undefined = undefined;
+  constructor(labels: readonly string[], entries: readonly string[]) {
+    this.labels = labels;
+    this.#entries = entries;
+  }
+  get screen(): string {
+    if (this.#screen === undefined) this.#screen = this.#entries.join('\n');
+    return this.#screen;
+  }
+  toJSON() {
+    return { kind: this.kind, labels: this.labels, screen: this.screen };
+  }
+}
 
 export function createPacketDispatcher(options: PacketDispatcherOptions): PacketDispatcher {
   const { store, connection, scoreboard, notifier } = options;
@@ -100,6 +133,15 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
   const routeLine = options.routeLine ?? ((line: string) => dispatch(addMessage(line)));
 
   let switchInProgress = false;
+  // The packets of one piece of text arrived together: while a piece is handled, the first
+  // packet that needs the time reads the clock and the others take that reading.
+  let inPiece = false;
+  let pieceTime: number | null = null;
+  const checkPingGap = (type: number) => {
+    if (!inPiece) return connection.checkPingGap(type);
+    if (pieceTime === null) pieceTime = Date.now();
+    connection.checkPingGap(type, pieceTime);
+  };
   // Bumped by every reader reset: packets read before it belong to the game being left.
   let generation = 0;
 
@@ -114,18 +156,8 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
     const labels = eightLabels(args);
     dispatch(setButtons(labels, compass));
     stuck.reset();
-    // The entries as they stand now, joined only if the sign-in looks: it rarely does, and the
-    // realm repeats its menu after nearly every answer.
-    const entries = store.read(lastEntries);
-    let screen: string | undefined;
-    autoSignIn.offer({
-      kind: 'buttons',
-      labels,
-      get screen() {
-        if (screen === undefined) screen = entries.join('\n');
-        return screen;
-      },
-    });
+    // The entries as they stand now: the story may grow in place after this.
+    autoSignIn.offer(new ButtonsPrompt(labels, store.read(lastEntries)));
   }
 
   function question(kind: DialogKind, prompt: string): void {
@@ -193,21 +225,21 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
     on([Number(type)], (args) => dispatch(updateCharacter({ [field]: args[0] })));
   }
   on([P.WRITE_LINE_PACKET], (args, type) => {
-    connection.checkPingGap(type);
+    checkPingGap(type);
     routeLine(args[0]);
   });
   on([P.DIALOG_PACKET], (args) => routeLine(args[0]));
   on([P.CHAT_PACKET], (args) => dispatch(addChatMessage(args[0])));
   on([P.BUTTONS_PACKET, P.FULL_BUTTONS_PACKET], (args, type) => {
-    connection.checkPingGap(type);
+    checkPingGap(type);
     buttonsUpdate(args, type === P.FULL_BUTTONS_PACKET);
   });
   on([P.STRING_DIALOG_PACKET, P.PASSWORD_DIALOG_PACKET, P.COORDINATES_DIALOG_PACKET, P.PLAYER_DIALOG_PACKET], (args, type) => {
-    connection.checkPingGap(type);
+    checkPingGap(type);
     question(QUESTION_KINDS[type], args[0]);
   });
   on([P.CLEAR_PACKET], (_args, type) => {
-    connection.checkPingGap(type);
+    checkPingGap(type);
     dispatch(clearMessages());
   });
   on([P.HANDSHAKE_PACKET], (_args, type) => {
@@ -276,17 +308,23 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
     }
     if (packets.length === 0) return;
     const readIn = generation;
-    store.batch(() => {
-      for (const packet of packets) {
-        // A switch (or a restart) reset the reader: the rest of this piece was the old game's.
-        if (generation !== readIn) break;
-        try {
-          handlePacket(packet);
-        } catch (error) {
-          console.error(`Error handling packet ${packet.type}:`, error);
+    inPiece = true;
+    pieceTime = null;
+    try {
+      store.batch(() => {
+        for (const packet of packets) {
+          // A switch (or a restart) reset the reader: the rest of this piece was the old game's.
+          if (generation !== readIn) break;
+          try {
+            handlePacket(packet);
+          } catch (error) {
+            console.error(`Error handling packet ${packet.type}:`, error);
+          }
         }
-      }
-    });
+      });
+    } finally {
+      inPiece = false;
+    }
   }
 
   return {

@@ -53,5 +53,5 @@ export function harness(overrides: Partial<PacketDispatcherOptions> = {}) {
     stuck: { reset: () => calls.push('stuck.reset'), check: () => calls.push('stuck.check') },
     ...overrides,
   });
-  return { store, dispatcher, calls, prompts, dispatched, reader, state: () => store.getState() };
+  return { store, dispatcher, connection, calls, prompts, dispatched, reader, state: () => store.getState() };
 }

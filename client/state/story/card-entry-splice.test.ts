@@ -1,8 +1,9 @@
 // The open card's entry is spliced line by line rather than written out again: every entry the
 // story holds must still be exactly the card's record as JSON, whatever the lines hold.
+import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { createClientStore } from '../index.ts';
-import { cardEntry, readCardEntry } from './card-record.ts';
+import { cardEntry, readCardEntry, writeCardEntry, type StoryCard } from './card-record.ts';
 import { createStoryLog } from './story-log.ts';
 
 function feedAll(lines: string[]) {
@@ -49,5 +50,50 @@ describe('the open card written line by line', () => {
     const entry = store.getState().messages[0];
     expect(readCardEntry(entry)).toMatchObject({ shared: true, lines: ['It creaks.', 'It opens.'] });
     expect(entry).toBe(cardEntry(readCardEntry(entry)!));
+  });
+});
+
+describe('the card writer', () => {
+  // Any text, lone surrogates and control characters included.
+  const text = fc.string({ unit: fc.oneof(fc.constantFrom('"', '\\', '\n', '\u0001', '\u2028', '\ud800', '\udc00'), fc.string({ unit: 'binary', minLength: 1, maxLength: 1 }), fc.string({ unit: 'grapheme', minLength: 1, maxLength: 1 })) });
+  const chip = fc.record({ tone: fc.constantFrom('good', 'bad', 'info'), text });
+  const card = fc.record(
+    {
+      id: fc.oneof(fc.nat(), fc.double()),
+      kind: text,
+      emblem: text,
+      title: text,
+      sub: text,
+      lines: fc.array(text, { maxLength: 5 }),
+      chips: fc.array(chip, { maxLength: 3 }),
+      extra: text,
+      done: fc.boolean(),
+      level: fc.oneof(fc.double(), fc.constant(undefined)),
+      percent: fc.double(),
+      share: fc.oneof(fc.boolean(), fc.constant(undefined)),
+      shared: fc.boolean(),
+    },
+    { requiredKeys: ['id', 'kind', 'emblem', 'title', 'sub', 'lines', 'chips', 'extra', 'done'] },
+  );
+
+  it('writes every card exactly as JSON does, and knows where its lines end', () => {
+    fc.assert(
+      fc.property(card, (c) => {
+        const { entry, linesEnd } = writeCardEntry(c as StoryCard);
+        expect(entry).toBe(`\u0001CARD${JSON.stringify(c)}`);
+        if (linesEnd >= 0) expect(entry.slice(0, linesEnd + 1)).toMatch(/"lines":\[.*\]$/s);
+        if (linesEnd >= 0) expect(entry.slice(linesEnd)).toBe(`]${JSON.stringify(c).slice(JSON.stringify(c).indexOf(',"chips":'))}`);
+      }),
+    );
+  });
+
+  it.each<[string, object]>([
+    ['fields in another order', { kind: 'find', id: 3, emblem: '', title: 'T', sub: '', lines: [], chips: [], extra: '', done: true }],
+    ['a field of its own', { id: 3, kind: 'find', emblem: '', title: 'T', sub: '', lines: [], chips: [], extra: '', done: true, note: 'x' }],
+    ['a line that is no text', { id: 3, kind: 'find', emblem: '', title: 'T', sub: '', lines: [7, null], chips: [], extra: '', done: true }],
+    ['a chip of its own make', { id: 3, kind: 'find', emblem: '', title: 'T', sub: '', lines: [], chips: [{ text: 'x', tone: 'good' }], extra: '', done: true }],
+  ])('leaves a record with %s to the general writer, id first', (_name, record) => {
+    const { id, ...rest } = record as { id: number };
+    expect(cardEntry(record as StoryCard)).toBe(`\u0001CARD${JSON.stringify({ id, ...rest })}`);
   });
 });

@@ -37,12 +37,112 @@ export function isCardEntry(entry: string): boolean {
 
 /** The story entry of a card; `id` is written first whatever order the record was built in. */
 export function cardEntry(card: StoryCard): string {
-  // The log builds its cards with the id first, so the record is written as it stands; only a
-  // card built in another order is rebuilt (once more per write of every line otherwise).
-  const json = JSON.stringify(card);
-  if (json.startsWith('{"id":')) return CARD_ENTRY_PREFIX + json;
-  const { id, ...rest } = card;
-  return CARD_ENTRY_PREFIX + JSON.stringify({ id, ...rest });
+  return writeCardEntry(card).entry;
+}
+
+/** A card's entry, and where the list of its lines ends in it (the index of its "]"), or -1. */
+export interface WrittenEntry {
+  readonly entry: string;
+  readonly linesEnd: number;
+}
+
+/**
+ * The story entry of a card, written out as JSON.stringify writes the record. A card of the
+ * fields below, in this order, is written field by field: the engine's general writer cost
+ * more than the rest of a card line's way into the story. Any other record goes to the
+ * general writer, with its id moved to the front.
+ */
+export function writeCardEntry(card: StoryCard): WrittenEntry {
+  const written = isPlainCard(card) ? writePlainCard(card) : null;
+  if (written !== null) return written;
+  let json = JSON.stringify(card);
+  if (!json.startsWith('{"id":')) {
+    const { id, ...rest } = card;
+    json = JSON.stringify({ id, ...rest });
+  }
+  return { entry: CARD_ENTRY_PREFIX + json, linesEnd: -1 };
+}
+
+// The record's own fields in the order the log builds them; the first nine are always there.
+const CARD_FIELDS = ['id', 'kind', 'emblem', 'title', 'sub', 'lines', 'chips', 'extra', 'done', 'level', 'percent', 'share', 'shared'];
+const REQUIRED_FIELDS = 9;
+
+/** Whether the record's own fields are the card's, in their order (the others may be missing). */
+function isPlainCard(card: object): boolean {
+  if (Object.getPrototypeOf(card) !== Object.prototype) return false;
+  let k = 0;
+  for (const key in card) {
+    while (k < CARD_FIELDS.length && CARD_FIELDS[k] !== key) {
+      if (k < REQUIRED_FIELDS) return false;
+      k++;
+    }
+    if (k === CARD_FIELDS.length) return false;
+    k++;
+  }
+  return k >= REQUIRED_FIELDS;
+}
+
+/** A string as JSON.stringify writes it. */
+export function jsonString(text: string): string {
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    // Control characters, quotation marks, backslashes and surrogates (paired or not) are
+    // left to the engine, which escapes exactly what JSON asks.
+    if (c < 0x20 || c === 0x22 || c === 0x5c || (c >= 0xd800 && c <= 0xdfff)) return JSON.stringify(text);
+  }
+  return '"' + text + '"';
+}
+
+const jsonNumber = (value: number) => (Number.isFinite(value) ? String(value) : 'null');
+
+function isChip(chip: unknown): chip is Chip {
+  if (typeof chip !== 'object' || chip === null || Object.getPrototypeOf(chip) !== Object.prototype) return false;
+  let k = 0;
+  for (const key in chip) {
+    if (key !== (k === 0 ? 'tone' : k === 1 ? 'text' : '')) return false;
+    k++;
+  }
+  return k === 2 && typeof (chip as Chip).tone === 'string' && typeof (chip as Chip).text === 'string';
+}
+
+/** The card written field by field, or null when a field holds something this writer leaves alone. */
+function writePlainCard(card: StoryCard): WrittenEntry | null {
+  const { id, lines, chips } = card;
+  if (typeof id !== 'number' || !Array.isArray(lines) || !Array.isArray(chips)) return null;
+  if (typeof card.kind !== 'string' || typeof card.emblem !== 'string' || typeof card.title !== 'string') return null;
+  if (typeof card.sub !== 'string' || typeof card.extra !== 'string' || typeof card.done !== 'boolean') return null;
+  let head = `${CARD_ENTRY_PREFIX}{"id":${jsonNumber(id)},"kind":${jsonString(card.kind)},"emblem":${jsonString(card.emblem)},"title":${jsonString(card.title)},"sub":${jsonString(card.sub)},"lines":[`;
+  for (let i = 0; i < lines.length; i++) {
+    const line = lines[i];
+    if (typeof line !== 'string') return null;
+    head += i === 0 ? jsonString(line) : `,${jsonString(line)}`;
+  }
+  let tail = '],"chips":[';
+  for (let i = 0; i < chips.length; i++) {
+    const chip = chips[i];
+    if (!isChip(chip)) return null;
+    tail += `${i === 0 ? '' : ','}{"tone":${jsonString(chip.tone)},"text":${jsonString(chip.text)}}`;
+  }
+  tail += `],"extra":${jsonString(card.extra)},"done":${card.done ? 'true' : 'false'}`;
+  const { level, percent, share, shared } = card;
+  // JSON leaves out a field whose value is undefined; any other kind of value is the engine's.
+  if (level !== undefined) {
+    if (typeof level !== 'number') return null;
+    tail += `,"level":${jsonNumber(level)}`;
+  }
+  if (percent !== undefined) {
+    if (typeof percent !== 'number') return null;
+    tail += `,"percent":${jsonNumber(percent)}`;
+  }
+  if (share !== undefined) {
+    if (typeof share !== 'boolean') return null;
+    tail += `,"share":${share ? 'true' : 'false'}`;
+  }
+  if (shared !== undefined) {
+    if (typeof shared !== 'boolean') return null;
+    tail += `,"shared":${shared ? 'true' : 'false'}`;
+  }
+  return { entry: head + tail + '}', linesEnd: head.length };
 }
 
 const TONES: ReadonlySet<string> = new Set(['good', 'bad', 'info']);

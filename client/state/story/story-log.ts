@@ -2,7 +2,7 @@
 // lines of the realm are assembled into story cards. The card being filled, the last finished
 // card, the share offer and the card ids live here for the page's life; the store holds only
 // the entries and the `storyCard` slice.
-import { cardEntry, CARD_ENTRY_PREFIX, readCardEntry, type Chip, type StoryCard } from './card-record.ts';
+import { cardEntry, CARD_ENTRY_PREFIX, jsonString, readCardEntry, writeCardEntry, type Chip, type StoryCard } from './card-record.ts';
 import { parseCardLine, type CardLine, type ForgePiece, type TableState } from './card-lines.ts';
 import { isKillLine, isTableChatter } from './kill-lines.ts';
 import { lastCardEntryAt } from '../slices/messages.ts';
@@ -162,19 +162,15 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   let written: { readonly card: StoryCard; readonly entry: string; readonly linesEnd: number } | null = null;
 
   function openEntry(card: StoryCard): string {
-    const entry = cardEntry(card);
-    const lines = `"lines":${JSON.stringify(card.lines)}`;
-    // A quotation mark inside a JSON text always has a backslash before it, so the key alone
-    // can match; the first "lines" key must be the card's own (no value before it holds one).
-    const at = entry.indexOf(lines);
-    written = at >= 0 && at === entry.indexOf('"lines":') ? { card, entry, linesEnd: at + lines.length - 1 } : null;
+    const { entry, linesEnd } = writeCardEntry(card);
+    written = linesEnd >= 0 ? { card, entry, linesEnd } : null;
     return entry;
   }
 
   /** The entry of `card`, which is `before` with `line` appended to its lines. */
   function entryWithLine(before: StoryCard, card: StoryCard, line: string): string {
     if (written === null || written.card !== before) return openEntry(card);
-    const item = before.lines.length === 0 ? JSON.stringify(line) : `,${JSON.stringify(line)}`;
+    const item = before.lines.length === 0 ? jsonString(line) : `,${jsonString(line)}`;
     const { entry, linesEnd } = written;
     const next = entry.slice(0, linesEnd) + item + entry.slice(linesEnd);
     written = { card, entry: next, linesEnd: linesEnd + item.length };
