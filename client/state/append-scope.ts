@@ -95,6 +95,16 @@ export function appendCapped<T>(list: readonly T[], item: T, limit: number, trim
   return adopt(next);
 }
 
+/** The list's first `length` entries, cut in place when the list is the batch's own. */
+export function truncated<T>(list: readonly T[], length: number): readonly T[] {
+  if (scope !== null && scope.has(list)) {
+    (list as T[]).length = length;
+    return list;
+  }
+  // Made here and read by nobody yet: the lines that follow may grow it in place.
+  return adopt(list.slice(0, length));
+}
+
 /** Puts `item` at `at`, in place when the list is the batch's own. */
 export function replaceAt<T>(list: readonly T[], at: number, item: T): readonly T[] {
   if (scope !== null && scope.has(list)) {

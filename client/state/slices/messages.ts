@@ -1,6 +1,6 @@
 import { ActionType as T } from '../actions.ts';
 import { sliceReducer } from './slice-reducer.ts';
-import { adopt, appendCapped, replaceAt, settle } from '../append-scope.ts';
+import { appendCapped, replaceAt, settle, truncated } from '../append-scope.ts';
 
 export const STORY_LIMIT = 500;
 
@@ -18,8 +18,8 @@ export function isKillLine(entry: string): boolean {
   return text !== '' && KILL_LINES.some((re) => re.test(text));
 }
 
-/** The story without its trailing kill lines and the blank lines among them. */
-export function withoutTrailingKillLines(story: MessagesState): MessagesState {
+/** Where the story's trailing kill lines (and the blank lines among them) begin; its length when it ends in none. */
+function trailingKillLinesAt(story: MessagesState): number {
   let cut = story.length;
   let killed = false;
   while (cut > 0) {
@@ -30,7 +30,13 @@ export function withoutTrailingKillLines(story: MessagesState): MessagesState {
       cut--;
     } else break;
   }
-  return killed ? story.slice(0, cut) : story;
+  return killed ? cut : story.length;
+}
+
+/** The story without its trailing kill lines and the blank lines among them. */
+export function withoutTrailingKillLines(story: MessagesState): MessagesState {
+  const cut = trailingKillLinesAt(story);
+  return cut === story.length ? story : story.slice(0, cut);
 }
 
 // Where the card entries of the current story are. A card update replaces the first entry of
@@ -206,11 +212,12 @@ function updateStoryCard(state: MessagesState, id: unknown, message: string): Me
 
 function takeBackKillLines(state: MessagesState): MessagesState {
   settle();
-  const next = withoutTrailingKillLines(state);
-  if (next === state) return state;
-  if (state === marked && state.length === markedLength) followCut(next);
-  // Made here and read by nobody yet: the lines that follow may grow it in place.
-  return adopt(next as string[]);
+  const cut = trailingKillLinesAt(state);
+  if (cut === state.length) return state;
+  const followed = state === marked && state.length === markedLength;
+  const next = truncated(state, cut);
+  if (followed) followCut(next);
+  return next;
 }
 
 export const messagesReducer = sliceReducer<MessagesState>(initialMessages, {

@@ -96,6 +96,32 @@ const cardsViewOf = (state: StoryStateView): CardsView => ({
 
 const NOT_FOUND = -1;
 
+/**
+ * A card as the log keeps it: every field there, in the order the entry is written, the absent
+ * ones undefined (JSON leaves them out). One shape for every card keeps the log's own code on
+ * its fast paths, where spreads and added fields built a new shape per kind of change.
+ */
+function makeCard(
+  id: number,
+  kind: string,
+  emblem: string,
+  title: string,
+  sub: string,
+  lines: readonly string[],
+  chips: readonly Chip[],
+  extra: string,
+  done: boolean,
+  level?: number,
+  percent?: number,
+  share?: boolean,
+  shared?: boolean,
+): StoryCard {
+  return { id, kind, emblem, title, sub, lines, chips, extra, done, level, percent, share, shared };
+}
+
+const withLines = (c: StoryCard, lines: readonly string[]): StoryCard =>
+  makeCard(c.id, c.kind, c.emblem, c.title, c.sub, lines, c.chips, c.extra, c.done, c.level, c.percent, c.share, c.shared);
+
 /** The position of card `id`'s entry: the story keeps where its cards are (see its slice). */
 const entryIndexIn = (story: readonly string[], id: number): number => lastCardEntryAt(story, id);
 
@@ -199,20 +225,22 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   }
 
   function newCard(kind: string, emblem: string, title: string): StoryCard {
-    return { id: nextId++, kind, emblem, title, sub: '', lines: [], chips: [], extra: '', done: false };
+    return makeCard(nextId++, kind, emblem, title, '', [], [], '', false);
+  }
+
+  /** A fight card loses its kill lines to the victory card that follows it. */
+  function takeBackKillLines(card: StoryCard | null): void {
+    if (!card || card.kind !== 'fight' || !card.lines.some(isKillLine)) return;
+    const cleaned = withLines(card, card.lines.filter((line) => !isKillLine(line)));
+    replaceCopies(cleaned);
+    if (inStory(cleaned.id)) write(cleaned);
   }
 
   function begin(kind: string, emblem: string, title: string): void {
     if (kind === 'victory') {
       dispatch({ type: 'TAKE_BACK_KILL_LINES' });
-      for (const card of [open, lastFinished]) {
-        if (!card || card.kind !== 'fight') continue;
-        const lines = card.lines.filter((line) => !isKillLine(line));
-        if (lines.length === card.lines.length) continue;
-        const cleaned = { ...card, lines };
-        replaceCopies(cleaned);
-        if (inStory(cleaned.id)) write(cleaned);
-      }
+      takeBackKillLines(open);
+      takeBackKillLines(lastFinished);
     }
     open = newCard(kind, emblem, title);
     dispatch({ type: 'STORY_CARD_OPEN', id: open.id });
@@ -229,41 +257,37 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     dispatch({ type: 'STORY_CARD_OPEN' });
     if (!card) return;
     const present = inStory(card.id);
-    // Built field by field rather than from spreads of small records: the same fields in the
-    // same order (the entry is this record written out), at a fraction of the cost.
-    const built: { -readonly [K in keyof StoryCard]: StoryCard[K] } = {
-      ...card,
+    const finished = makeCard(
+      card.id,
+      card.kind,
+      card.emblem,
+      card.title,
+      card.sub,
       // A fight whose entry has scrolled away would come back as a wall of blows: keep its result only.
-      lines: card.kind === 'fight' && !present ? [] : card.lines,
-      chips: line.chips,
-    };
-    if (line.level !== undefined) built.level = line.level;
-    if (line.percent !== undefined) built.percent = line.percent;
-    built.done = true;
-    if (line.share) built.share = true;
-    const finished: StoryCard = built;
+      card.kind === 'fight' && !present ? [] : card.lines,
+      line.chips,
+      card.extra,
+      true,
+      line.level ?? card.level,
+      line.percent ?? card.percent,
+      line.share ? true : card.share,
+      card.shared,
+    );
     if (finished.share) offerShare(finished);
     if (present || finished.chips.length > 0 || finished.lines.length > 0) write(finished, cardEntry(finished), present);
     lastFinished = finished;
   }
 
   function oneLine(line: Extract<CardLine, { kind: 'one' }>): void {
-    const card: StoryCard = {
-      id: nextId++,
-      kind: line.cardKind,
-      emblem: line.emblem,
-      title: line.title,
-      sub: line.sub,
-      lines: [],
-      chips: line.chips,
-      extra: line.extra,
-      done: true,
-      ...(line.share ? { share: true } : {}),
-    };
+    const id = nextId++;
+    const card = makeCard(id, line.cardKind, line.emblem, line.title, line.sub, [], line.chips, line.extra, true, undefined, undefined, line.share ? true : undefined);
     if (card.share) offerShare(card);
     skipNext = true;
-    if (card.kind === 'death') dispatch({ type: 'STORY_CARD_DEATH', card });
-    else dispatch({ type: 'ADD_MESSAGE', message: put(card, cardEntry(card)) });
+    if (card.kind === 'death') {
+      // The overlay gets the record as it would read back from the story: only the fields it has.
+      const death: StoryCard = { id, kind: card.kind, emblem: card.emblem, title: card.title, sub: card.sub, lines: [], chips: card.chips, extra: card.extra, done: true, ...(line.share ? { share: true } : {}) };
+      dispatch({ type: 'STORY_CARD_DEATH', card: death });
+    } else dispatch({ type: 'ADD_MESSAGE', message: put(card, cardEntry(card)) });
   }
 
   function talkOf(table: unknown): string {
@@ -319,14 +343,18 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     const present = inStory(open.id);
     if (!present) {
       // The entry left the story (cleared, or pushed out by newer lines): the card starts afresh.
-      open = { ...open, id: nextId++, lines: [], chips: [], done: false };
+      const o = open;
+      open = makeCard(nextId++, o.kind, o.emblem, o.title, o.sub, [], [], o.extra, false, o.level, o.percent, o.share, o.shared);
       dispatch({ type: 'STORY_CARD_OPEN', id: open.id });
     }
     if (line.trim() === '' && open.lines.length === 0) return true;
     const before = open;
     const added = line.trimEnd();
-    open = { ...before, lines: [...before.lines, added] };
-    write(open, entryWithLine(before, open, added), present);
+    open = withLines(before, [...before.lines, added]);
+    // Not kept among the written cards: the card's end writes it again, and a lookup of an
+    // open card (a share) may read its entry back.
+    const entry = entryWithLine(before, open, added);
+    dispatch(present ? { type: 'UPDATE_STORY_CARD', id: open.id, message: entry } : { type: 'ADD_MESSAGE', message: entry });
     return true;
   }
 
