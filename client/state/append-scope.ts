@@ -67,6 +67,15 @@ function trim(entry: Overlong): void {
   entry.trimmed?.(entry.list, extra);
 }
 
+/**
+ * How many entries at the head of `list` are gone already: it ran past its limit in this batch
+ * and will lose them when settled. 0 for any other list.
+ */
+export function pendingTrim(list: readonly unknown[]): number {
+  for (const entry of overlong) if (entry.list === list) return Math.max(0, list.length - entry.limit);
+  return 0;
+}
+
 /** Brings every list that ran past its limit back to it. */
 export function settle(): void {
   if (overlong.length === 0) return;

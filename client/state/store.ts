@@ -125,6 +125,13 @@ export interface Batching {
    * next `getState`. Use `getState` for anything else.
    */
   read<R>(selector: (state: any) => R): R;
+  /**
+   * `read` without first trimming the lists that ran past their limit in this batch (see
+   * append-scope.ts): for selectors that look at no list a reducer caps (the story, the chat),
+   * or only through a helper that knows (`hasCardEntry`). A `read` per story line would trim
+   * the story once per line.
+   */
+  peek<R>(selector: (state: any) => R): R;
 }
 
 /** Where Redux keeps its interop observable. */
@@ -244,6 +251,11 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
 
   const read = <R>(selector: (state: State) => R): R => selector(tree());
 
+  const peek = <R>(selector: (state: State) => R): R => {
+    if (reducing) throw new Error('A reducer may not read the store.');
+    return selector(working ?? store.getState());
+  };
+
   const replaceReducer = (nextReducer: typeof reducer) => {
     current = nextReducer as unknown as AnyReducer;
     store.replaceReducer(committing as never);
@@ -262,7 +274,7 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
     },
   });
 
-  return { ...store, dispatch, getState, subscribe, batch, read, replaceReducer, [OBSERVABLE]: observable };
+  return { ...store, dispatch, getState, subscribe, batch, read, peek, replaceReducer, [OBSERVABLE]: observable };
 };
 
 export interface ChatClock {

@@ -9,6 +9,8 @@ export interface StoryRoutingOptions extends Omit<LineRouterDeps, 'dispatch' | '
     getState(): LinesStateView & StoryStateView;
     /** The store's look without keeping (see `Batching.read`): story lines keep growing in place. */
     read?<R>(selector: (state: LinesStateView & StoryStateView) => R): R;
+    /** The store's look without trimming (see `Batching.peek`), for the settings and the card lookups. */
+    peek?<R>(selector: (state: LinesStateView & StoryStateView) => R): R;
     subscribe?(listener: () => void): unknown;
   };
   /** The action indicator: every story line asks for the player's attention. */
@@ -27,13 +29,16 @@ export function createStoryRouting(options: StoryRoutingOptions): StoryRouting {
   const dispatch = (action: LineAction) => void store.dispatch(action);
   const getState = () => store.getState();
   const read = store.read ? <R>(selector: (state: LinesStateView & StoryStateView) => R): R => store.read!(selector) : undefined;
+  const peek = store.peek ? <R>(selector: (state: LinesStateView & StoryStateView) => R): R => store.peek!(selector) : undefined;
   const storyLog = createStoryLog({
     dispatch,
     getState,
     read,
+    peek,
     subscribe: store.subscribe ? (listener) => store.subscribe?.(listener) : undefined,
     attention: () => notifier?.sendActionIndicator(),
   });
-  const router = createLineRouter({ ...rest, dispatch, getState, read, story: storyLog });
+  // The line forms look at the settings only, which no batch trims.
+  const router = createLineRouter({ ...rest, dispatch, getState, read: peek ?? read, story: storyLog });
   return { router, storyLog, routeLine: (line) => router.line(line) };
 }

@@ -6,7 +6,7 @@ import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { addMessage, clearMessages, takeBackKillLines, updateStoryCard } from '../actions.ts';
 import { createClientStore } from '../store.ts';
-import { isKillLine, STORY_LIMIT } from './messages.ts';
+import { hasCardEntry, isKillLine, STORY_LIMIT } from './messages.ts';
 
 function plainStory() {
   let story: string[] = [];
@@ -32,6 +32,9 @@ function plainStory() {
     clear() {
       story = [];
     },
+    has(id: string | number) {
+      return story.some((entry) => entry.startsWith(`\u0001CARD{"id":${String(id)},`));
+    },
   };
 }
 
@@ -46,13 +49,15 @@ const entry = fc.oneof(
 
 type Op =
   | { kind: 'add'; store: number; message: string; times: number }
-  | { kind: 'update'; store: number; id: string | number; message: string }
+  | { kind: 'update' | 'has'; store: number; id: string | number; message: string }
   | { kind: 'takeBack' | 'clear' | 'getState' | 'read' | 'batch'; store: number };
 
 const store = fc.integer({ min: 0, max: 1 });
 const op: fc.Arbitrary<Op> = fc.oneof(
   { weight: 6, arbitrary: fc.record({ kind: fc.constant('add' as const), store, message: entry, times: fc.oneof({ weight: 9, arbitrary: fc.constant(1) }, { weight: 1, arbitrary: fc.constant(300) }) }) },
   { weight: 4, arbitrary: fc.record({ kind: fc.constant('update' as const), store, id, message: entry }) },
+  // A look at the story as the batch holds it, past its limit and untrimmed.
+  { weight: 2, arbitrary: fc.record({ kind: fc.constant('has' as const), store, id, message: entry }) },
   { weight: 3, arbitrary: fc.record({ kind: fc.constantFrom('takeBack' as const, 'clear' as const, 'getState' as const, 'read' as const, 'batch' as const), store }) },
 );
 
@@ -91,6 +96,9 @@ describe('the story under any order of actions, batches and reads', () => {
               s.dispatch(clearMessages());
               m.clear();
               return;
+            case 'has':
+              expect(s.peek((state) => hasCardEntry(state.messages, o.id))).toBe(m.has(o.id));
+              return;
             case 'getState':
               return look(o.store);
             case 'read':
@@ -121,4 +129,41 @@ describe('the story under any order of actions, batches and reads', () => {
       { numRuns: 150 },
     );
   });
+});
+
+describe('a story the batch has run past its limit', () => {
+  const cardOf = (id: number, v: string) => `\u0001CARD{"id":${id},"v":"${v}"}`;
+  it.each([
+    ['the oldest entry, due to go, is gone already', 1, false],
+    ['the entry after it stays', 2, true],
+  ])('%s', (_name, id, kept) => {
+    const store = createClientStore();
+    store.batch(() => {
+      store.dispatch(addMessage(cardOf(1, 'a')));
+      store.dispatch(addMessage(cardOf(2, 'a')));
+      for (let i = 0; i < STORY_LIMIT - 1; i++) store.dispatch(addMessage(`line ${i}`));
+      // One past the limit, not yet trimmed: card 1 has left the story, card 2 has not.
+      expect(store.peek((state) => state.messages.length)).toBe(STORY_LIMIT + 1);
+      expect(store.peek((state) => hasCardEntry(state.messages, id))).toBe(kept);
+      store.dispatch(updateStoryCard(id, cardOf(id, 'b')));
+    });
+    const story = store.getState().messages;
+    expect(story).toHaveLength(STORY_LIMIT);
+    expect(story.includes(cardOf(id, 'b'))).toBe(kept);
+    expect(story[0]).toBe(kept ? cardOf(2, 'b') : cardOf(2, 'a'));
+  });
+});
+
+it('an update passes over an entry of its card that is due to go, to the one that stays', () => {
+  const store = createClientStore();
+  const entry = (v: string) => `\u0001CARD{"id":1,"v":"${v}"}`;
+  store.batch(() => {
+    store.dispatch(addMessage(entry('old')));
+    for (let i = 0; i < STORY_LIMIT - 1; i++) store.dispatch(addMessage(i === 100 ? entry('kept') : `line ${i}`));
+    store.dispatch(addMessage('one past the limit'));
+    store.dispatch(updateStoryCard(1, entry('new')));
+  });
+  const story = store.getState().messages;
+  expect(story[100]).toBe(entry('new'));
+  expect(story.includes(entry('old'))).toBe(false);
 });

@@ -1,6 +1,6 @@
 import { ActionType as T } from '../actions.ts';
 import { sliceReducer } from './slice-reducer.ts';
-import { appendCapped, replaceAt, settle, truncated } from '../append-scope.ts';
+import { appendCapped, pendingTrim, replaceAt, settle, truncated } from '../append-scope.ts';
 
 export const STORY_LIMIT = 500;
 
@@ -152,21 +152,22 @@ function addMessage(state: MessagesState, message: string): MessagesState {
   return next;
 }
 
-/** Which mark holds the first entry of card `idText`, or -1. */
-function firstMarkOf(story: MessagesState, idText: string): number {
+/** Which mark holds the first entry of card `idText` at or after position `from`, or -1. */
+function firstMarkOf(story: MessagesState, idText: string, from: number): number {
+  const first = base + from;
   // An id holding a comma would reach past the head's own comma: only a full comparison can tell.
   if (idText.includes(',')) {
     const head = `${ID_HEAD}${idText},`;
-    for (let k = 0; k < marks.length; k++) if (story[marks[k] - base].startsWith(head)) return k;
+    for (let k = 0; k < marks.length; k++) if (marks[k] >= first && story[marks[k] - base].startsWith(head)) return k;
     return -1;
   }
   const n = idCounts.get(idText);
   if (n === undefined) return -1;
   // A card has one entry but for a realm that wrote look-alikes; the one is near the end.
   if (n === 1) {
-    for (let k = marks.length - 1; k >= 0; k--) if (markIds[k] === idText) return k;
+    for (let k = marks.length - 1; k >= 0; k--) if (markIds[k] === idText) return marks[k] >= first ? k : -1;
   }
-  for (let k = 0; k < marks.length; k++) if (markIds[k] === idText) return k;
+  for (let k = 0; k < marks.length; k++) if (markIds[k] === idText && marks[k] >= first) return k;
   return -1;
 }
 
@@ -176,6 +177,20 @@ function firstMarkOf(story: MessagesState, idText: string): number {
  */
 export function lastCardEntryAt(story: MessagesState, id: string | number): number {
   settle();
+  return lastMarkedAt(story, id);
+}
+
+/**
+ * Whether the story holds an entry of card `id`. Unlike `lastCardEntryAt` it takes the story
+ * as a batch may hold it, run past its limit (see `Batching.peek`): the entries it is due to
+ * lose count as gone, and nothing is trimmed to find out.
+ */
+export function hasCardEntry(story: MessagesState, id: string | number): boolean {
+  const at = lastMarkedAt(story, id);
+  return at >= 0 && at >= pendingTrim(story);
+}
+
+function lastMarkedAt(story: MessagesState, id: string | number): number {
   markedFor(story);
   const idText = String(id);
   if (idText.includes(',')) {
@@ -189,9 +204,10 @@ export function lastCardEntryAt(story: MessagesState, id: string | number): numb
 }
 
 function updateStoryCard(state: MessagesState, id: unknown, message: string): MessagesState {
-  settle();
+  // The story as the batch holds it, untrimmed: its first entries that are due to go are gone
+  // already for this search, and a card line does not trim the story each time.
   markedFor(state);
-  const k = firstMarkOf(state, String(id));
+  const k = firstMarkOf(state, String(id), pendingTrim(state));
   if (k < 0) return state;
   const next = replaceAt(state, marks[k] - base, message);
   marked = next;

@@ -5,7 +5,7 @@
 import { cardEntry, CARD_ENTRY_PREFIX, jsonString, readCardEntry, writeCardEntry, type Chip, type StoryCard } from './card-record.ts';
 import { parseCardLine, type CardLine, type ForgePiece, type TableState } from './card-lines.ts';
 import { isKillLine, isTableChatter } from './kill-lines.ts';
-import { lastCardEntryAt } from '../slices/messages.ts';
+import { hasCardEntry, lastCardEntryAt } from '../slices/messages.ts';
 
 export interface StoryAction {
   type: string;
@@ -28,6 +28,12 @@ export interface StoryLogDeps {
    * while nobody holds what `getState` gave out.
    */
   read?<R>(selector: (state: StoryStateView) => R): R;
+  /**
+   * The store's `peek`: `read` without trimming the story first. When given, the per-line looks
+   * (the settings, the `storyCard` slice, whether the open card is still in the story) go
+   * through it, so the story is not trimmed once per line.
+   */
+  peek?<R>(selector: (state: StoryStateView) => R): R;
   /** Asks the desktop for the player's attention (when the window does not have the focus). */
   attention?(): void;
   /**
@@ -130,6 +136,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   const read: <R>(selector: (state: StoryStateView) => R) => R = deps.read
     ? (selector) => deps.read!(selector)
     : (selector) => selector(getState());
+  const peek: <R>(selector: (state: StoryStateView) => R) => R = deps.peek ? (selector) => deps.peek!(selector) : read;
 
   // Only the store's notices and this log's own actions change what the view holds: inside a
   // batch of packets nothing else touches the settings or the `storyCard` slice.
@@ -138,8 +145,8 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     view = null;
   });
   const cardsView = (): CardsView => {
-    if (!deps.subscribe) return read(cardsViewOf);
-    if (view === null) view = read(cardsViewOf);
+    if (!deps.subscribe) return peek(cardsViewOf);
+    if (view === null) view = peek(cardsViewOf);
     return view;
   };
   const dispatch = (action: StoryAction) => {
@@ -153,8 +160,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   let nextId = 1;
   let shareHolder: StoryCard | null = null;
 
-  const entryIndex = (id: number): number => read((state) => entryIndexIn(state.messages, id));
-  const inStory = (id: number) => entryIndex(id) !== NOT_FOUND;
+  const inStory = (id: number): boolean => peek((state) => hasCardEntry(state.messages, id));
   // The entries this log wrote last for its newest cards, each with the card it wrote out. An
   // entry in the story that is exactly one of these is that card: no need to read it back.
   const writtenCards = new Map<number, { readonly card: StoryCard; readonly entry: string }>();
