@@ -212,6 +212,12 @@ class LazyContext implements LineContext {
     this.siteOrigin = deps.siteOrigin;
     this.clientVersion = deps.clientVersion;
   }
+  /** A new line: the clock and the state are read afresh, if it needs them. */
+  reset(): this {
+    this.time = undefined;
+    this.view = undefined;
+    return this;
+  }
   get now(): number {
     if (this.time === undefined) this.time = this.clock();
     return this.time;
@@ -256,9 +262,16 @@ export function createLineRouter(deps: LineRouterDeps): LineRouter {
     }
   }
 
+  // One context for every line: the forms read it while the line is routed and keep nothing of it.
+  const context = new LazyContext(now, look, deps);
+
   return {
     line(text) {
-      const route = routeLine(text, new LazyContext(now, look, deps));
+      // Only lines beginning "T" or "t" (the extension lines, reactions in any case), "R" or "S"
+      // (the clock sentences) can be anything but story: the rest go there at once.
+      const first = text.charCodeAt(0);
+      if (first !== 84 && first !== 116 && first !== 82 && first !== 83) return deps.story.storyLine(text);
+      const route = routeLine(text, context.reset());
       if (route.kind === 'story') return deps.story.storyLine(text);
       if (route.kind === 'card') return deps.story.takeCardLine(route.card);
       const { actions, effects, alsoStory } = route.result;

@@ -63,10 +63,20 @@ const NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)$/;
 
 function numberOrNull(field: string | undefined): number | null {
   if (field === undefined) return null;
+  // Plain digits, the realm's usual number, need neither the trim nor the pattern.
+  if (field.length > 0 && field.length <= 15 && allDigits(field)) return Number(field);
   const text = field.trim();
   if (text === '' || text.length > 40 || !NUMBER.test(text)) return null;
   const value = Number(text);
   return Number.isFinite(value) ? value : null;
+}
+
+function allDigits(text: string): boolean {
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c < 48 || c > 57) return false;
+  }
+  return true;
 }
 
 const numberOr = (field: string | undefined, fallback: number) => numberOrNull(field) ?? fallback;
@@ -138,32 +148,55 @@ function parseForge(pieces: string[]): ForgePiece[] {
   return out;
 }
 
+/** The field of `text` that starts at `from` and runs to the next bar (or the end). */
+function fieldAt(text: string, from: number): string {
+  const bar = text.indexOf('|', from);
+  return bar < 0 ? text.slice(from) : text.slice(from, bar);
+}
+
+/** Where the field after the one starting at `from` starts, or -1 when that was the last. */
+function nextField(text: string, from: number): number {
+  const bar = text.indexOf('|', from);
+  return bar < 0 ? -1 : bar + 1;
+}
+
+// The heads the line's first bar may close, by where that bar stands.
+const BEGIN_HEAD = 'TALVANE_CARD';
+const END_HEAD = 'TALVANE_CARD_END';
+
 /** The card-family line, or null when the line is none (including one with too few fields). */
 export function parseCardLine(line: string): CardLine | null {
   if (!line.startsWith('TALVANE_')) return null;
   const text = line.trimEnd();
   const bar = text.indexOf('|');
+  // The begin and end lines, most of a fight, are read field by field from their bars.
+  if (bar === BEGIN_HEAD.length && text.startsWith(BEGIN_HEAD)) {
+    const second = nextField(text, bar + 1);
+    const third = second < 0 ? -1 : nextField(text, second);
+    if (third < 0) return null;
+    return { kind: 'begin', cardKind: text.slice(bar + 1, second - 1), emblem: text.slice(second, third - 1), title: text.slice(third) };
+  }
+  if (bar === END_HEAD.length && text.startsWith(END_HEAD)) {
+    const second = nextField(text, bar + 1);
+    const third = second < 0 ? -1 : nextField(text, second);
+    const progress = second < 0 ? '' : fieldAt(text, second);
+    const tilde = progress.indexOf('~');
+    const levelNumber = numberOrNull(tilde < 0 ? progress : progress.slice(0, tilde));
+    const after = tilde < 0 ? -1 : progress.indexOf('~', tilde + 1);
+    const percentNumber = tilde < 0 ? null : numberOrNull(after < 0 ? progress.slice(tilde + 1) : progress.slice(tilde + 1, after));
+    const chips = parseChips(fieldAt(text, bar + 1));
+    const share = third >= 0 && fieldAt(text, third) === 'share';
+    if (levelNumber === null && percentNumber === null) return { kind: 'end', chips, share };
+    return {
+      kind: 'end',
+      chips,
+      ...(levelNumber === null ? {} : { level: levelNumber }),
+      ...(percentNumber === null ? {} : { percent: percentNumber }),
+      share,
+    };
+  }
   const head = bar < 0 ? text : text.slice(0, bar);
   switch (head) {
-    case 'TALVANE_CARD': {
-      const f = text.split('|');
-      if (f.length < 4) return null;
-      return { kind: 'begin', cardKind: f[1], emblem: f[2], title: f.slice(3).join('|') };
-    }
-    case 'TALVANE_CARD_END': {
-      const f = text.split('|');
-      if (f.length < 2) return null;
-      const [level, percent] = (f[2] ?? '').split('~');
-      const levelNumber = numberOrNull(level);
-      const percentNumber = numberOrNull(percent);
-      return {
-        kind: 'end',
-        chips: parseChips(f[1]),
-        ...(levelNumber === null ? {} : { level: levelNumber }),
-        ...(percentNumber === null ? {} : { percent: percentNumber }),
-        share: f[3] === 'share',
-      };
-    }
     case 'TALVANE_CARD_ONE': {
       const f = text.split('|');
       if (f.length < 7) return null;

@@ -82,15 +82,13 @@ function isPlainCard(card: object): boolean {
   return k >= REQUIRED_FIELDS;
 }
 
+// Control characters, quotation marks, backslashes and surrogates (paired or not): a text
+// holding any is left to the engine, which escapes exactly what JSON asks.
+const ESCAPED = /[\u0000-\u001f"\\\ud800-\udfff]/;
+
 /** A string as JSON.stringify writes it. */
 export function jsonString(text: string): string {
-  for (let i = 0; i < text.length; i++) {
-    const c = text.charCodeAt(i);
-    // Control characters, quotation marks, backslashes and surrogates (paired or not) are
-    // left to the engine, which escapes exactly what JSON asks.
-    if (c < 0x20 || c === 0x22 || c === 0x5c || (c >= 0xd800 && c <= 0xdfff)) return JSON.stringify(text);
-  }
-  return '"' + text + '"';
+  return ESCAPED.test(text) ? JSON.stringify(text) : '"' + text + '"';
 }
 
 const jsonNumber = (value: number) => (Number.isFinite(value) ? String(value) : 'null');
