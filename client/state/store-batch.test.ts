@@ -112,3 +112,32 @@ describe('growth in place never reaches a reader', () => {
     expect(Object.keys(pick(store.getState() as never))).toHaveLength(4);
   });
 });
+
+describe('writes held back with defer', () => {
+  it.each([
+    ['run at once outside a batch', (store: ReturnType<typeof createClientStore>, write: () => void) => store.defer(write), 1],
+    ['run once when the batch ends', (store: ReturnType<typeof createClientStore>, write: () => void) => store.batch(() => (store.defer(write), store.defer(write))), 1],
+    [
+      'run before a look inside the batch, and again only if held again',
+      (store: ReturnType<typeof createClientStore>, write: () => void) =>
+        store.batch(() => {
+          store.defer(write);
+          expect(store.getState().messages).toEqual(['held 1']);
+          expect(store.peek((s) => s.messages.length)).toBe(1);
+          store.defer(write);
+          expect(store.read((s) => s.messages.length)).toBe(2);
+        }),
+      2,
+    ],
+  ])('are %s, their actions part of the batch', (_name, use, runs) => {
+    const store = createClientStore();
+    let n = 0;
+    const heard = vi.fn();
+    store.subscribe(heard);
+    use(store, () => store.dispatch(addMessage(`held ${++n}`)));
+    expect(n).toBe(runs);
+    expect(store.getState().messages).toHaveLength(runs);
+    // One notice either way: the single dispatch outside a batch, or the batch's end.
+    expect(heard).toHaveBeenCalledTimes(1);
+  });
+});

@@ -132,6 +132,13 @@ export interface Batching {
    * the story once per line.
    */
   peek<R>(selector: (state: any) => R): R;
+  /**
+   * Runs `write` before anyone next reads the tree (`getState`, `read`) and before the batch
+   * reaches Redux; at once outside a batch. For a writer that would otherwise dispatch a new
+   * value of the same thing for every line of a batch (the open story card): nobody can see
+   * any but its last. `write` may dispatch; a `write` already waiting is not queued twice.
+   */
+  defer(write: () => void): void;
 }
 
 /** Where Redux keeps its interop observable. */
@@ -211,13 +218,35 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
     store.dispatch({ type: BATCH_COMMIT, state: state ?? store.getState() } as never);
   };
 
+  // Writes waiting for the next look at the tree (see `defer`).
+  let deferred: (() => void)[] = [];
+  const runDeferred = () => {
+    while (deferred.length > 0) {
+      const writes = deferred;
+      deferred = [];
+      for (const write of writes) write();
+    }
+  };
+
+  const defer = (write: () => void) => {
+    if (depth === 0) write();
+    else if (!deferred.includes(write)) deferred.push(write);
+  };
+
   const batch = <R>(work: () => R): R => {
     depth++;
     try {
       return work();
     } finally {
-      depth--;
-      if (depth === 0) commit();
+      if (depth === 1) {
+        // Still inside the batch, so that what the writes dispatch joins it.
+        try {
+          runDeferred();
+        } finally {
+          depth--;
+          commit();
+        }
+      } else depth--;
     }
   };
 
@@ -239,6 +268,7 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
 
   const tree = (): State => {
     if (reducing) throw new Error('A reducer may not read the store.');
+    runDeferred();
     settle();
     return working ?? store.getState();
   };
@@ -274,7 +304,7 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
     },
   });
 
-  return { ...store, dispatch, getState, subscribe, batch, read, peek, replaceReducer, [OBSERVABLE]: observable };
+  return { ...store, dispatch, getState, subscribe, batch, read, peek, defer, replaceReducer, [OBSERVABLE]: observable };
 };
 
 export interface ChatClock {

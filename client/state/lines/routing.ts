@@ -11,6 +11,8 @@ export interface StoryRoutingOptions extends Omit<LineRouterDeps, 'dispatch' | '
     read?<R>(selector: (state: LinesStateView & StoryStateView) => R): R;
     /** The store's look without trimming (see `Batching.peek`), for the settings and the card lookups. */
     peek?<R>(selector: (state: LinesStateView & StoryStateView) => R): R;
+    /** Writes held back until someone looks (see `Batching.defer`): the open card's lines. */
+    defer?(write: () => void): void;
     subscribe?(listener: () => void): unknown;
   };
   /** The action indicator: every story line asks for the player's attention. */
@@ -35,6 +37,7 @@ export function createStoryRouting(options: StoryRoutingOptions): StoryRouting {
     getState,
     read,
     peek,
+    defer: store.defer ? (write) => store.defer!(write) : undefined,
     subscribe: store.subscribe ? (listener) => store.subscribe?.(listener) : undefined,
     attention: () => notifier?.sendActionIndicator(),
   });

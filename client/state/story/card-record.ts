@@ -105,16 +105,31 @@ function isChip(chip: unknown): chip is Chip {
 
 /** The card written field by field, or null when a field holds something this writer leaves alone. */
 function writePlainCard(card: StoryCard): WrittenEntry | null {
-  const { id, lines, chips } = card;
-  if (typeof id !== 'number' || !Array.isArray(lines) || !Array.isArray(chips)) return null;
+  const { id, lines } = card;
+  if (typeof id !== 'number' || !Array.isArray(lines)) return null;
   if (typeof card.kind !== 'string' || typeof card.emblem !== 'string' || typeof card.title !== 'string') return null;
-  if (typeof card.sub !== 'string' || typeof card.extra !== 'string' || typeof card.done !== 'boolean') return null;
+  if (typeof card.sub !== 'string') return null;
   let head = `${CARD_ENTRY_PREFIX}{"id":${jsonNumber(id)},"kind":${jsonString(card.kind)},"emblem":${jsonString(card.emblem)},"title":${jsonString(card.title)},"sub":${jsonString(card.sub)},"lines":[`;
   for (let i = 0; i < lines.length; i++) {
     const line = lines[i];
     if (typeof line !== 'string') return null;
     head += i === 0 ? jsonString(line) : `,${jsonString(line)}`;
   }
+  const tail = plainCardTail(card);
+  return tail === null ? null : { entry: head + tail, linesEnd: head.length };
+}
+
+/**
+ * The end of a card's entry from the "]" that closes its lines on, for a record whose fields
+ * come in the order a card's do (see `writeCardEntry`); null for any other.
+ */
+export function writeCardTail(card: StoryCard): string | null {
+  return isPlainCard(card) ? plainCardTail(card) : null;
+}
+
+function plainCardTail(card: StoryCard): string | null {
+  const { chips } = card;
+  if (!Array.isArray(chips) || typeof card.extra !== 'string' || typeof card.done !== 'boolean') return null;
   let tail = '],"chips":[';
   for (let i = 0; i < chips.length; i++) {
     const chip = chips[i];
@@ -140,7 +155,7 @@ function writePlainCard(card: StoryCard): WrittenEntry | null {
     if (typeof shared !== 'boolean') return null;
     tail += `,"shared":${shared ? 'true' : 'false'}`;
   }
-  return { entry: head + tail + '}', linesEnd: head.length };
+  return tail + '}';
 }
 
 const TONES: ReadonlySet<string> = new Set(['good', 'bad', 'info']);

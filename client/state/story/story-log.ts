@@ -2,7 +2,7 @@
 // lines of the realm are assembled into story cards. The card being filled, the last finished
 // card, the share offer and the card ids live here for the page's life; the store holds only
 // the entries and the `storyCard` slice.
-import { cardEntry, CARD_ENTRY_PREFIX, jsonString, readCardEntry, writeCardEntry, type Chip, type StoryCard } from './card-record.ts';
+import { cardEntry, CARD_ENTRY_PREFIX, jsonString, readCardEntry, writeCardEntry, writeCardTail, type Chip, type StoryCard } from './card-record.ts';
 import { parseCardLine, type CardLine, type ForgePiece, type TableState } from './card-lines.ts';
 import { isKillLine, isTableChatter } from './kill-lines.ts';
 import { hasCardEntry, lastCardEntryAt } from '../slices/messages.ts';
@@ -42,6 +42,12 @@ export interface StoryLogDeps {
    * reads the state, so a read per line would cost a copy of the whole story per line.
    */
   subscribe?(listener: () => void): unknown;
+  /**
+   * The store's `defer`. When given, the lines of the open card are written to its entry only
+   * when someone looks at the story (or the batch ends): a fight's blows otherwise rewrote the
+   * whole entry once per blow, and nobody could see any but the last.
+   */
+  defer?(write: () => void): void;
 }
 
 export interface StoryLog {
@@ -149,8 +155,18 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     if (view === null) view = peek(cardsViewOf);
     return view;
   };
+  // The open card's newest entry while it waits to be written (see `defer`).
+  let pending: { readonly id: number; readonly entry: string } | null = null;
+  const writePending = () => {
+    const waiting = pending;
+    if (waiting === null) return;
+    pending = null;
+    deps.dispatch({ type: 'UPDATE_STORY_CARD', id: waiting.id, message: waiting.entry });
+  };
   const dispatch = (action: StoryAction) => {
     if (action.type.startsWith('STORY_')) view = null;
+    // The story's own actions keep their order with the open card's waiting entry.
+    else if (pending !== null) writePending();
     deps.dispatch(action);
   };
 
@@ -183,6 +199,8 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     });
 
   function write(card: StoryCard, entry = cardEntry(card), present = inStory(card.id)): void {
+    // This entry is newer than any of the card's waiting one.
+    if (pending !== null && pending.id === card.id) pending = null;
     put(card, entry);
     if (present) dispatch({ type: 'UPDATE_STORY_CARD', id: card.id, message: entry });
     else dispatch({ type: 'ADD_MESSAGE', message: entry });
@@ -280,7 +298,12 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       card.shared,
     );
     if (finished.share) offerShare(finished);
-    if (present || finished.chips.length > 0 || finished.lines.length > 0) write(finished, cardEntry(finished), present);
+    if (present || finished.chips.length > 0 || finished.lines.length > 0) {
+      // The entry up to the end of its lines is the open card's last one: only the rest is new.
+      const splice = written !== null && written.card === card && finished.lines === card.lines ? written : null;
+      const tail = splice === null ? null : writeCardTail(finished);
+      write(finished, splice !== null && tail !== null ? splice.entry.slice(0, splice.linesEnd) + tail : cardEntry(finished), present);
+    }
     lastFinished = finished;
   }
 
@@ -360,7 +383,10 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     // Not kept among the written cards: the card's end writes it again, and a lookup of an
     // open card (a share) may read its entry back.
     const entry = entryWithLine(before, open, added);
-    dispatch(present ? { type: 'UPDATE_STORY_CARD', id: open.id, message: entry } : { type: 'ADD_MESSAGE', message: entry });
+    if (present && deps.defer) {
+      pending = { id: open.id, entry };
+      deps.defer(writePending);
+    } else dispatch(present ? { type: 'UPDATE_STORY_CARD', id: open.id, message: entry } : { type: 'ADD_MESSAGE', message: entry });
     return true;
   }
 

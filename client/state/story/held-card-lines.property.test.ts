@@ -1,0 +1,78 @@
+// The open card's lines are written to the story only when someone looks at it (the store's
+// `defer`). Through the whole story road, however the stream is cut and whoever reads between
+// its pieces, everyone must see what writing every line at once gives.
+import fc from 'fast-check';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { Protocol, ServerPacket as P } from '../../link/index.ts';
+import { createStoryRouting } from '../lines/index.ts';
+import type { ClientState } from '../store.ts';
+import { harness, pkt } from '../testing.ts';
+
+const storyLine = fc.constantFrom(
+  'TALVANE_CARD|fight|monster|The fight with a wight',
+  'TALVANE_CARD|victory|victory|The wight is slain!',
+  'TALVANE_CARD_END|gHit twice~bLost 6 energy',
+  'TALVANE_CARD_END|gLevel 12!|12~40|share',
+  'TALVANE_CARD_ONE|find|gem|You find a gem|Among the bones|gA gem|It glitters.',
+  'You hit the wight for 5 damage.',
+  'You killed it.',
+  'You have earned 1,250 experience.',
+  '',
+  'The road goes on.',
+);
+const packet = fc.oneof(
+  { weight: 8, arbitrary: storyLine.map((line) => pkt(P.WRITE_LINE_PACKET, line)) },
+  // A menu reads the story's last entries for the automatic sign-in.
+  { weight: 2, arbitrary: fc.constant(pkt(P.BUTTONS_PACKET, 'Look', 'Fight', '', '', '', '', '', '')) },
+  { weight: 1, arbitrary: fc.constant(pkt(P.CLEAR_PACKET)) },
+);
+const stream = fc.array(packet, { minLength: 1, maxLength: 60 }).map((packets) => packets.join(''));
+
+/** Plays the pieces; `holding` says whether the routing gets the store's held writes and peeks. */
+function play(pieces: string[], holding: boolean) {
+  let route: (line: string) => void = () => {};
+  const h = harness({ routeLine: (line) => route(line) });
+  const { store } = h;
+  const plain = { dispatch: store.dispatch, getState: store.getState, subscribe: store.subscribe };
+  route = createStoryRouting({
+    store: holding ? store : plain,
+    siteOrigin: 'https://example.org',
+    clientVersion: Protocol.clientVersion,
+  }).routeLine;
+  const seen: { list: readonly string[]; copy: string[] }[] = [];
+  store.subscribe(() => {
+    const list = store.getState().messages;
+    seen.push({ list, copy: list.slice() });
+  });
+  for (const piece of pieces) h.dispatcher.handle(piece);
+  for (const { list, copy } of seen) expect(list).toEqual(copy);
+  const state: ClientState = h.state();
+  return {
+    story: state.messages,
+    storyCard: state.storyCard,
+    screens: h.prompts.map((prompt) => (prompt.kind === 'buttons' ? prompt.screen : prompt.text)),
+  };
+}
+
+beforeEach(() => {
+  vi.spyOn(console, 'debug').mockImplementation(() => {});
+});
+afterEach(() => vi.restoreAllMocks());
+
+describe('card lines held until someone looks', () => {
+  it('give the story, and the screens read between them, of lines written at once', () => {
+    fc.assert(
+      fc.property(stream, fc.array(fc.nat(), { maxLength: 12 }), (text, cuts) => {
+        const points = [...new Set(cuts.map((c) => c % (text.length + 1)))].sort((a, b) => a - b);
+        const pieces: string[] = [];
+        let at = 0;
+        for (const p of [...points, text.length]) {
+          pieces.push(text.slice(at, p));
+          at = p;
+        }
+        expect(play(pieces, true)).toEqual(play([text], false));
+      }),
+      { numRuns: 200 },
+    );
+  });
+});
