@@ -1,5 +1,5 @@
 // Small adapters between the store and the game link, for the composition module and tests.
-import type { ConnectionScreen, DialogOpener, HandshakeResume } from '../link/index.ts';
+import { pacedData, type ConnectionScreen, type DialogOpener, type HandshakeResume, type PacedDataOptions } from '../link/index.ts';
 import { clearCharacter } from './actions.ts';
 import type { PacketDispatcher } from './dispatcher.ts';
 import type { RealmRestart } from './seams.ts';
@@ -41,9 +41,23 @@ interface ConnectionLike {
 /**
  * Hands the dispatcher to the game connection as its data handler, with the account switch
  * and the restart logic as the handlers asked when the socket fails or closes; then connects.
+ * Text is handled in slices so a burst of story never holds the page for long; whatever still
+ * waits is handled before the switch or the restart logic hears of a closed socket.
  */
-export function connectDispatcher(connection: ConnectionLike, dispatcher: PacketDispatcher, restart: RealmRestart): void {
-  connection.setSwitchHandler(() => dispatcher.switchHandler());
-  connection.setDisconnectHandler(() => restart.closed());
-  connection.connect((text) => dispatcher.handle(text));
+export function connectDispatcher(
+  connection: ConnectionLike,
+  dispatcher: PacketDispatcher,
+  restart: RealmRestart,
+  pacing?: PacedDataOptions,
+): void {
+  const data = pacedData((text) => dispatcher.handle(text), pacing);
+  connection.setSwitchHandler(() => {
+    data.flush();
+    return dispatcher.switchHandler();
+  });
+  connection.setDisconnectHandler(() => {
+    data.flush();
+    return restart.closed();
+  });
+  connection.connect((text) => data.push(text));
 }

@@ -1,12 +1,33 @@
-import { useCallback, useEffect, useRef, useState, type RefObject } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 
 export const STICK_DISTANCE = 48;
+/** Rows a following list draws at least: more than a window shows of its shortest lines. */
+export const FOLLOWING_ROWS = 60;
+// The shortest a row can be, in pixels: a taller list draws more rows to stay filled.
+const SHORTEST_ROW = 12;
+
+/** How many rows fill a list of this height while it follows its end. */
+export function followingRows(height: number): number {
+  return Math.max(FOLLOWING_ROWS, Math.ceil(height / SHORTEST_ROW) + 8);
+}
+
+/** The rows to draw: the newest ones while the reader follows the end, all of them otherwise. */
+export function rowsToDraw<T>(rows: readonly T[], following: boolean, limit = FOLLOWING_ROWS): readonly T[] {
+  return following && rows.length > limit ? rows.slice(rows.length - limit) : rows;
+}
 
 export interface StickToBottom {
   /** New content arrived while the reader was scrolled up. */
   away: boolean;
   /** Scrolls to the newest line and follows new content again. */
   goToEnd: () => void;
+  /**
+   * The reader is at the newest line. Lists draw only their newest rows then; the rest appear
+   * as soon as the reader scrolls up, with what they were looking at kept in its place.
+   */
+  following: boolean;
+  /** How many of the newest rows fill the list while it follows. */
+  followRows: number;
 }
 
 function distanceFromEnd(list: HTMLElement): number {
@@ -22,6 +43,10 @@ export function useStickToBottom(listRef: RefObject<HTMLElement | null>, distanc
   const stuck = useRef(true);
   const [away, setAway] = useState(false);
   const awayRef = useRef(false);
+  const [following, setFollowing] = useState(true);
+  const [followRows, setFollowRows] = useState(FOLLOWING_ROWS);
+  // Where the reader was when they left the end: rows drawn above them must not move them.
+  const anchor = useRef<{ height: number; top: number } | null>(null);
 
   const setAwayOnce = useCallback((value: boolean) => {
     if (awayRef.current === value) return;
@@ -48,14 +73,23 @@ export function useStickToBottom(listRef: RefObject<HTMLElement | null>, distanc
     };
     const onScroll = () => {
       const near = distanceFromEnd(list) < distance;
+      if (stuck.current && !near) anchor.current = { height: list.scrollHeight, top: list.scrollTop };
       stuck.current = near;
+      setFollowing(near);
       if (near) setAwayOnce(false);
     };
     const onVisible = () => {
       if (list.ownerDocument.visibilityState !== 'hidden') sizeChanged();
     };
 
-    const sizes = typeof ResizeObserver === 'function' ? new ResizeObserver(sizeChanged) : null;
+    const sizes =
+      typeof ResizeObserver === 'function'
+        ? new ResizeObserver((entries) => {
+            const height = entries[entries.length - 1]?.contentRect.height;
+            if (height !== undefined) setFollowRows(followingRows(height));
+            sizeChanged();
+          })
+        : null;
     // A resize observer reports the first size after the frame's layout, so the list starts at its
     // end without the forced layout an immediate scroll costs in the middle of the first render.
     if (!sizes) scrollToEnd();
@@ -79,13 +113,22 @@ export function useStickToBottom(listRef: RefObject<HTMLElement | null>, distanc
     };
   }, [listRef, distance, scrollToEnd, setAwayOnce]);
 
+  useLayoutEffect(() => {
+    const list = listRef.current;
+    const from = anchor.current;
+    anchor.current = null;
+    if (following || !list || !from) return;
+    list.scrollTop = from.top + (list.scrollHeight - from.height);
+  }, [following, listRef]);
+
   const goToEnd = useCallback(() => {
     stuck.current = true;
+    setFollowing(true);
     setAwayOnce(false);
     scrollToEnd();
   }, [scrollToEnd, setAwayOnce]);
 
-  return { away, goToEnd };
+  return { away, goToEnd, following, followRows };
 }
 
 export interface NewMessagesButtonProps {

@@ -1,6 +1,6 @@
 import { memo, useEffect, useRef } from 'react';
 import { CARD_ENTRY_PREFIX, type ClientState } from '../../state/index.ts';
-import { NewMessagesButton, useStickToBottom } from '../kit/index.ts';
+import { NewMessagesButton, rowsToDraw, useStickToBottom } from '../kit/index.ts';
 import { cardLines, flattenStory, readCardEntry } from '../story-lines.ts';
 import { useEntryKeys, useFrameSelector } from './frame-selector.ts';
 
@@ -28,11 +28,13 @@ export function ModernStoryPane({ roomForButtons = false }: { roomForButtons?: b
   const messages = useFrameSelector(selectMessages);
   const keys = useEntryKeys(messages);
   const list = useRef<HTMLDivElement>(null);
-  const { away, goToEnd } = useStickToBottom(list);
+  const { away, goToEnd, following, followRows } = useStickToBottom(list);
+  const shown = rowsToDraw(messages, following, followRows);
+  const skipped = messages.length - shown.length;
   return (
-    <div className={`story-pane${roomForButtons ? ' story-pane-room' : ''}`} ref={list} role="log" aria-live="off" aria-label="Story">
-      {messages.map((entry, i) => (
-        <StoryLine key={keys[i]} text={entry} />
+    <div className={`story-pane${roomForButtons ? ' story-pane-room' : ''}${following ? '' : ' story-reading'}`} ref={list} role="log" aria-live="off" aria-label="Story">
+      {shown.map((entry, i) => (
+        <StoryLine key={keys[skipped + i]} text={entry} />
       ))}
       <NewMessagesButton visible={away} onClick={goToEnd} />
     </div>
@@ -49,15 +51,19 @@ export function LegacyStoryPane() {
   const lines = flattenStory(messages);
   const keys = useEntryKeys(lines);
   const list = useRef<HTMLDivElement>(null);
+  // The legacy box goes back to the end at every change; the hook only says what to draw.
+  const { following, followRows } = useStickToBottom(list);
+  const shown = rowsToDraw(lines, following, followRows);
+  const skipped = lines.length - shown.length;
   useEffect(() => {
     const el = list.current;
     if (el) el.scrollTop = el.scrollHeight;
   }, [lines]);
   return (
     <div className="explore">
-      <div className="explore-messages" id="exploreMessages" ref={list} role="log" aria-label="Story">
-        {lines.map((line, i) => (
-          <LegacyLine key={keys[i]} text={line} />
+      <div className={`explore-messages${following ? '' : ' story-reading'}`} id="exploreMessages" ref={list} role="log" aria-label="Story">
+        {shown.map((line, i) => (
+          <LegacyLine key={keys[skipped + i]} text={line} />
         ))}
       </div>
     </div>
@@ -75,11 +81,13 @@ export function JavaStoryPane() {
   const lines = flattenStory(messages);
   const keys = useEntryKeys(lines);
   const list = useRef<HTMLDivElement>(null);
-  const { away, goToEnd } = useStickToBottom(list);
+  const { away, goToEnd, following, followRows } = useStickToBottom(list);
+  const shown = rowsToDraw(lines, following, followRows);
+  const skipped = lines.length - shown.length;
   return (
-    <div className="tj-story tj-text" ref={list} role="log" aria-label="Story">
-      {lines.map((line, i) => (
-        <JavaLine key={keys[i]} text={line} />
+    <div className={`tj-story tj-text${following ? '' : ' story-reading'}`} ref={list} role="log" aria-label="Story">
+      {shown.map((line, i) => (
+        <JavaLine key={keys[skipped + i]} text={line} />
       ))}
       <NewMessagesButton visible={away} onClick={goToEnd} light />
     </div>

@@ -1,0 +1,148 @@
+// Hands the game's text to its handler in slices that leave the page time to draw. The relay
+// delivers up to a quarter of a megabyte at once during a story burst; handled in one go, that
+// holds the page for several frames and every key the player presses waits behind it.
+
+export interface PacedData {
+  /** Queues text behind what is still waiting and handles as much as the time allows now. */
+  push(text: string): void;
+  /** Handles everything still waiting, now: a close or an account switch must come after it. */
+  flush(): void;
+  /** Characters still waiting. */
+  readonly waiting: number;
+}
+
+export interface PacedDataOptions {
+  /** Longest stretch of handling before the page gets its turn, in milliseconds. */
+  budgetMs?: number;
+  /** Size of one slice, in characters; a slice ends at a line end where there is one. */
+  sliceChars?: number;
+  now?: () => number;
+  /** Runs the callback in a later task, after the page has had its turn. */
+  later?: (callback: () => void) => void;
+  /**
+   * Runs the callback once the next frame is drawn: text that used up its time waits for it,
+   * so the page draws every frame while a burst drains. Defaults to the page's animation frame.
+   */
+  afterFrame?: (callback: () => void) => void;
+}
+
+export const PACE_BUDGET_MS = 2;
+export const PACE_SLICE_CHARS = 8192;
+
+/** A task after any waiting input and drawing: no timer clamping, no frame wait. */
+function nextTask(): (callback: () => void) => void {
+  if (typeof MessageChannel === 'function') {
+    const channel = new MessageChannel();
+    const queue: (() => void)[] = [];
+    channel.port1.onmessage = () => queue.shift()?.();
+    // Node keeps a process alive while a port is referenced; the page does not care.
+    (channel.port1 as { unref?: () => void }).unref?.();
+    return (callback) => {
+      queue.push(callback);
+      channel.port2.postMessage(null);
+    };
+  }
+  return (callback) => setTimeout(callback, 0);
+}
+
+// The longest a burst waits for a frame: a page that draws no frames (hidden behind the tray,
+// or a browser that stops its frames for other reasons) must keep the game running.
+export const FRAME_WAIT_MS = 100;
+
+/** The task after the next drawn frame, or after the frame wait when frames don't come. */
+export function nextFrame(later: (callback: () => void) => void): (callback: () => void) => void {
+  const doc = (globalThis as { document?: Document }).document;
+  if (typeof requestAnimationFrame !== 'function' || !doc) return later;
+  return (callback) => {
+    if (doc.visibilityState === 'hidden') return later(callback);
+    let done = false;
+    const go = () => {
+      if (done) return;
+      done = true;
+      clearTimeout(timer);
+      later(callback);
+    };
+    const timer = setTimeout(go, FRAME_WAIT_MS);
+    requestAnimationFrame(go);
+  };
+}
+
+/** The end of the slice that starts at `from`: after the last line end within `size` characters. */
+export function sliceEnd(text: string, from: number, size: number): number {
+  const limit = from + size;
+  if (limit >= text.length) return text.length;
+  const lastBreak = text.lastIndexOf('\n', limit - 1);
+  if (lastBreak >= from) return lastBreak + 1;
+  // One line longer than a slice: cut it; the reader keeps the unfinished part for the next one.
+  return limit;
+}
+
+export function pacedData(handle: (text: string) => void, options: PacedDataOptions = {}): PacedData {
+  const budget = options.budgetMs ?? PACE_BUDGET_MS;
+  const size = Math.max(1, options.sliceChars ?? PACE_SLICE_CHARS);
+  const now = options.now ?? (() => performance.now());
+  const later = options.later ?? nextTask();
+  const afterFrame = options.afterFrame ?? nextFrame(later);
+
+  const queue: string[] = [];
+  let head = 0; // where the first queued text's unhandled part starts
+  let waiting = 0;
+  let scheduled = false;
+  let running = false;
+
+  // One slice off the front of the queue; false when nothing is left.
+  const step = (): boolean => {
+    const text = queue[0];
+    if (text === undefined) return false;
+    const end = sliceEnd(text, head, size);
+    const slice = head === 0 && end === text.length ? text : text.slice(head, end);
+    if (end === text.length) {
+      queue.shift();
+      head = 0;
+    } else {
+      head = end;
+    }
+    waiting -= slice.length;
+    handle(slice);
+    return true;
+  };
+
+  const run = (all: boolean) => {
+    if (running) return; // a handler that pushes more text gets it handled in order, by this loop
+    running = true;
+    const started = now();
+    try {
+      while (step()) {
+        if (!all && now() - started >= budget) break;
+      }
+    } finally {
+      running = false;
+      if (queue.length > 0) schedule();
+    }
+  };
+
+  const schedule = () => {
+    if (scheduled) return;
+    scheduled = true;
+    afterFrame(() => {
+      scheduled = false;
+      run(false);
+    });
+  };
+
+  return {
+    push(text) {
+      if (text === '') return;
+      queue.push(text);
+      waiting += text.length;
+      // Text that arrives while earlier text waits for its turn keeps its place behind it.
+      if (!scheduled) run(false);
+    },
+    flush() {
+      run(true);
+    },
+    get waiting() {
+      return waiting;
+    },
+  };
+}

@@ -1,0 +1,60 @@
+import { act, cleanup, fireEvent } from '@testing-library/react';
+import { afterEach, describe, expect, it } from 'vitest';
+import { addMessage } from '../../state/index.ts';
+import { FOLLOWING_ROWS } from '../kit/index.ts';
+import { renderScreen } from '../testing.tsx';
+import { JavaStoryPane, LegacyStoryPane, ModernStoryPane } from './StoryPanes.tsx';
+
+const ROW_HEIGHT = 20;
+const VIEW_HEIGHT = 400;
+const story = (n: number, from = 0) => Array.from({ length: n }, (_, i) => `line ${from + i}`);
+
+// The test page lays nothing out: give the list the heights its rows would have.
+function layOut(list: HTMLElement, rowSelector: string) {
+  let top = 0;
+  Object.defineProperty(list, 'scrollHeight', { configurable: true, get: () => list.querySelectorAll(rowSelector).length * ROW_HEIGHT });
+  Object.defineProperty(list, 'clientHeight', { configurable: true, get: () => VIEW_HEIGHT });
+  Object.defineProperty(list, 'scrollTop', {
+    configurable: true,
+    get: () => top,
+    set: (v: number) => (top = Math.max(0, Math.min(v, list.scrollHeight - VIEW_HEIGHT))),
+  });
+  return { scrollTo: (v: number) => (top = v) };
+}
+
+const PANES = [
+  ['modern', ModernStoryPane, '.story-line'],
+  ['legacy', LegacyStoryPane, '.explore-messages p'],
+  ['java', JavaStoryPane, '.tj-line'],
+] as const;
+
+describe('story panes draw the newest rows while the reader follows the end', () => {
+  afterEach(cleanup);
+
+  it.each(PANES)('%s', async (_style, Pane, rowSelector) => {
+    const view = renderScreen(<Pane />, { state: { messages: story(500) } });
+    const list = view.getByRole('log');
+    const rows = () => [...list.querySelectorAll(rowSelector)].map((r) => r.textContent);
+    expect(rows()).toEqual(story(FOLLOWING_ROWS, 500 - FOLLOWING_ROWS));
+
+    // The reader scrolls up: every row is drawn, and the row they looked at stays where it was.
+    const { scrollTo } = layOut(list, rowSelector);
+    const looking = 200;
+    scrollTo(looking);
+    await act(async () => {
+      fireEvent.scroll(list);
+    });
+    expect(rows()).toEqual(story(500));
+    expect(list.scrollTop).toBe(looking + (500 - FOLLOWING_ROWS) * ROW_HEIGHT);
+
+    // Back at the end, new story draws only the newest rows again.
+    scrollTo(list.scrollHeight - VIEW_HEIGHT);
+    await act(async () => {
+      fireEvent.scroll(list);
+      view.store.dispatch(addMessage('the newest'));
+      await new Promise((r) => requestAnimationFrame(r));
+    });
+    expect(rows()).toHaveLength(FOLLOWING_ROWS);
+    expect(rows().at(-1)).toBe('the newest');
+  });
+});
