@@ -10,6 +10,7 @@ import {
   UpdateNotifier,
   createHostChannel,
   installHostBridge,
+  nextFrame,
   relayBaseFor,
   routeAnswers,
   sendAnswer,
@@ -125,6 +126,10 @@ function startGame(): void {
   notifier.connect();
 }
 
+// The game starts once the first frame is on screen: connecting, the handshake's device
+// fingerprint and the update check would otherwise hold that frame back.
+const startAfterFirstFrame = () => nextFrame((next) => setTimeout(next, 0))(startGame);
+
 takeOverExternalLinks(document, (url) => bridge.openExternal(url));
 settleViewport(window);
 lockPortraitWhenInstalled(window);
@@ -134,7 +139,7 @@ const root = document.getElementById('root');
 if (root) {
   createRoot(root).render(
     <Provider store={store}>
-      <PlayScreen services={services} onFirstShow={startGame} />
+      <PlayScreen services={services} onFirstShow={startAfterFirstFrame} />
     </Provider>,
   );
   reportFirstPaint();

@@ -77,7 +77,7 @@ export function PlayScreen({ services, onFirstShow, overlays }: PlayScreenProps)
   }
 
   return (
-    <ChakraProvider theme={legacyLook ? legacyTheme : modernTheme} resetCSS>
+    <ChakraProvider theme={legacyLook ? legacyTheme() : modernTheme()} resetCSS>
       <ScreenServicesProvider services={services}>
         <div className={`ui-${style}`}>
           {screen}

@@ -44,7 +44,7 @@ export function renderScreen(ui: ReactElement, options: { state?: Partial<Client
   const { services, recorded } = recordingServices(options.services);
   const view = render(
     <Provider store={store}>
-      <ChakraProvider theme={modernTheme}>
+      <ChakraProvider theme={modernTheme()}>
         <ScreenServicesProvider services={services}>{ui}</ScreenServicesProvider>
       </ChakraProvider>
     </Provider>,

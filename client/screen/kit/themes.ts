@@ -24,8 +24,17 @@ const fieldOutline = {
   },
 };
 
+type Theme = ReturnType<typeof extendTheme>;
+
+// Each theme is built the first time a screen asks for it: building one costs the start-up
+// several milliseconds, and a player sees one of the two.
+function once(build: () => Theme): () => Theme {
+  let theme: Theme | null = null;
+  return () => (theme ??= build());
+}
+
 /** The modern theme: every colour from the palette variables. */
-export const modernTheme = extendTheme({
+export const modernTheme = once(() => extendTheme({
   config,
   fonts: { body: SERIF_STACK, heading: SERIF_STACK },
   colors: {
@@ -59,6 +68,7 @@ export const modernTheme = extendTheme({
         backgroundImage: 'linear-gradient(180deg, var(--p-night) 0%, var(--p-stone) 100%)',
         backgroundAttachment: 'fixed',
         fontFamily: SERIF_STACK,
+        transitionProperty: 'none',
       },
       '::selection': { background: gold(0.35) },
       '*::-webkit-scrollbar': { width: '10px', height: '10px' },
@@ -162,7 +172,7 @@ export const modernTheme = extendTheme({
       },
     },
   },
-});
+}));
 
 /** The legacy page's fixed colours, shared by its screen and the java grid's neighbours. */
 export const LEGACY_COLOURS = Object.freeze({
@@ -180,7 +190,7 @@ export const LEGACY_COLOURS = Object.freeze({
 });
 
 /** The legacy theme: fixed colours and the kit's defaults otherwise. */
-export const legacyTheme = extendTheme({
+export const legacyTheme = once(() => extendTheme({
   config,
   fonts: { body: 'times, serif', heading: 'times, serif' },
   colors: {
@@ -190,7 +200,7 @@ export const legacyTheme = extendTheme({
   },
   styles: {
     global: {
-      body: { color: LEGACY_COLOURS.text, bg: LEGACY_COLOURS.background, fontFamily: 'times, serif' },
+      body: { color: LEGACY_COLOURS.text, bg: LEGACY_COLOURS.background, fontFamily: 'times, serif', transitionProperty: 'none' },
       a: { color: LEGACY_COLOURS.link },
     },
   },
@@ -205,4 +215,4 @@ export const legacyTheme = extendTheme({
   components: {
     Button: { baseStyle: { _focus: { boxShadow: 'none' }, _focusVisible: { boxShadow: 'none' } } },
   },
-});
+}));
