@@ -46,15 +46,18 @@ export interface ForgePiece {
   readonly after: number;
 }
 
-const TONE_OF: Readonly<Record<string, ChipTone>> = { g: 'good', b: 'bad' };
+const toneOf = (letter: number): ChipTone => (letter === 103 /* g */ ? 'good' : letter === 98 /* b */ ? 'bad' : 'info');
 
 /** Chips separated by "~": a tone letter and the text; pieces shorter than two characters are dropped. */
 export function parseChips(field: string | undefined): Chip[] {
   if (!field) return [];
   const chips: Chip[] = [];
-  for (const piece of field.split('~')) {
-    if (piece.length < 2) continue;
-    chips.push({ tone: TONE_OF[piece[0]] ?? 'info', text: piece.slice(1) });
+  let at = 0;
+  while (at <= field.length) {
+    const tilde = field.indexOf('~', at);
+    const end = tilde < 0 ? field.length : tilde;
+    if (end - at >= 2) chips.push({ tone: toneOf(field.charCodeAt(at)), text: field.slice(at + 1, end) });
+    at = end + 1;
   }
   return chips;
 }

@@ -209,11 +209,13 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   // The entry last written for the open card, and where its list of lines ends in it. A card
   // gets a line at a time and is written anew each time: splicing the new line into the last
   // entry spares writing the whole record out again for every line.
-  let written: { readonly card: StoryCard; readonly entry: string; readonly linesEnd: number } | null = null;
+  // Kept as the entry's two parts, up to the end of its lines and from there on, so that a new
+  // line joins them without copying what they hold: nobody reads the entry until it is settled.
+  let written: { readonly card: StoryCard; readonly head: string; readonly tail: string } | null = null;
 
   function openEntry(card: StoryCard): string {
     const { entry, linesEnd } = writeCardEntry(card);
-    written = linesEnd >= 0 ? { card, entry, linesEnd } : null;
+    written = linesEnd >= 0 ? { card, head: entry.slice(0, linesEnd), tail: entry.slice(linesEnd) } : null;
     return entry;
   }
 
@@ -221,10 +223,9 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   function entryWithLine(before: StoryCard, card: StoryCard, line: string): string {
     if (written === null || written.card !== before) return openEntry(card);
     const item = before.lines.length === 0 ? jsonString(line) : `,${jsonString(line)}`;
-    const { entry, linesEnd } = written;
-    const next = entry.slice(0, linesEnd) + item + entry.slice(linesEnd);
-    written = { card, entry: next, linesEnd: linesEnd + item.length };
-    return next;
+    const head = written.head + item;
+    written = { card, head, tail: written.tail };
+    return head + written.tail;
   }
 
   /** Keeps the page's copies of a card in step with a change made to it. */
@@ -302,7 +303,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       // The entry up to the end of its lines is the open card's last one: only the rest is new.
       const splice = written !== null && written.card === card && finished.lines === card.lines ? written : null;
       const tail = splice === null ? null : writeCardTail(finished);
-      write(finished, splice !== null && tail !== null ? splice.entry.slice(0, splice.linesEnd) + tail : cardEntry(finished), present);
+      write(finished, splice !== null && tail !== null ? splice.head + tail : cardEntry(finished), present);
     }
     lastFinished = finished;
   }
