@@ -68,7 +68,9 @@ export function upperFirst(text: string): string {
 
 /** Makes `key` an own property, even "__proto__": a plain assignment would swap the prototype. */
 export function setOwn<T>(record: Record<string, T>, key: string, value: T): void {
-  Object.defineProperty(record, key, { value, enumerable: true, writable: true, configurable: true });
+  // Only "__proto__" needs the slow way on a plain record: any other key assigned is an own field.
+  if (key === '__proto__') Object.defineProperty(record, key, { value, enumerable: true, writable: true, configurable: true });
+  else record[key] = value;
 }
 
 const POISONED_KEYS = new Set(['__proto__', 'constructor', 'prototype']);

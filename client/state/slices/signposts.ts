@@ -13,7 +13,9 @@ export type SignpostsState = readonly Signpost[];
 
 export const initialSignposts: SignpostsState = Object.freeze([] as Signpost[]);
 
-const sameId = (a: unknown, b: unknown) => String(a) === String(b);
+/** Ids are compared as text ("7" is 7); two numbers, the usual case, need no text made of them. */
+const sameId = (a: unknown, b: unknown) =>
+  typeof a === 'number' && typeof b === 'number' ? a === b || (a !== a && b !== b) : String(a) === String(b);
 
 export const signpostsReducer = sliceReducer<SignpostsState>(initialSignposts, {
   [T.SIGN_ADD]: (state, action) => {
