@@ -40,10 +40,15 @@ export function cardEntry(card: StoryCard): string {
   return writeCardEntry(card).entry;
 }
 
-/** A card's entry, and where the list of its lines ends in it (the index of its "]"), or -1. */
+/**
+ * A card's entry, and where the list of its lines ends in it (the index of its "]"), or -1;
+ * for a card written field by field also its two parts, before that "]" and from it on.
+ */
 export interface WrittenEntry {
   readonly entry: string;
   readonly linesEnd: number;
+  readonly head?: string;
+  readonly tail?: string;
 }
 
 /**
@@ -116,7 +121,7 @@ function writePlainCard(card: StoryCard): WrittenEntry | null {
     head += i === 0 ? jsonString(line) : `,${jsonString(line)}`;
   }
   const tail = plainCardTail(card);
-  return tail === null ? null : { entry: head + tail, linesEnd: head.length };
+  return tail === null ? null : { entry: head + tail, linesEnd: head.length, head, tail };
 }
 
 /**

@@ -179,14 +179,25 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   const inStory = (id: number): boolean => peek((state) => hasCardEntry(state.messages, id));
   // The entries this log wrote last for its newest cards, each with the card it wrote out. An
   // entry in the story that is exactly one of these is that card: no need to read it back.
-  const writtenCards = new Map<number, { readonly card: StoryCard; readonly entry: string }>();
+  // A ring of the last few: a card written again keeps its place, a new one takes the oldest.
   const WRITTEN_KEPT = 16;
+  const writtenCards: ({ readonly card: StoryCard; readonly entry: string } | undefined)[] = new Array(WRITTEN_KEPT).fill(undefined);
+  let nextWritten = 0;
   function put(card: StoryCard, entry: string): string {
-    writtenCards.delete(card.id);
-    writtenCards.set(card.id, { card, entry });
-    if (writtenCards.size > WRITTEN_KEPT) writtenCards.delete(writtenCards.keys().next().value as number);
+    for (let i = 0; i < WRITTEN_KEPT; i++) {
+      if (writtenCards[i]?.card.id === card.id) {
+        writtenCards[i] = { card, entry };
+        return entry;
+      }
+    }
+    writtenCards[nextWritten] = { card, entry };
+    nextWritten = (nextWritten + 1) % WRITTEN_KEPT;
     return entry;
   }
+  const writtenCard = (id: number) => {
+    for (let i = 0; i < WRITTEN_KEPT; i++) if (writtenCards[i]?.card.id === id) return writtenCards[i];
+    return undefined;
+  };
 
   /** The card stored under `id`, as the story holds it now. */
   const storedCard = (id: number): StoryCard | null =>
@@ -194,7 +205,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       const at = entryIndexIn(state.messages, id);
       if (at === NOT_FOUND) return null;
       const entry = state.messages[at];
-      const written = writtenCards.get(id);
+      const written = writtenCard(id);
       return written !== undefined && written.entry === entry ? written.card : readCardEntry(entry);
     });
 
@@ -214,8 +225,9 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   let written: { readonly card: StoryCard; readonly head: string; readonly tail: string } | null = null;
 
   function openEntry(card: StoryCard): string {
-    const { entry, linesEnd } = writeCardEntry(card);
-    written = linesEnd >= 0 ? { card, head: entry.slice(0, linesEnd), tail: entry.slice(linesEnd) } : null;
+    const { entry, linesEnd, head, tail } = writeCardEntry(card);
+    if (head !== undefined && tail !== undefined) written = { card, head, tail };
+    else written = linesEnd >= 0 ? { card, head: entry.slice(0, linesEnd), tail: entry.slice(linesEnd) } : null;
     return entry;
   }
 
