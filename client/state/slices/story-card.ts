@@ -13,13 +13,21 @@ export interface StoryCardState {
 
 export const initialStoryCard: StoryCardState = Object.freeze({});
 
+// Written out field by field: every card opens and closes the slice's `openId`, and a spread
+// or rest with a computed key takes the engine's slow road each time.
 function withField(state: StoryCardState, field: keyof StoryCardState, value: unknown): StoryCardState {
-  if (value === undefined) {
-    if (!(field in state)) return state;
-    const { [field]: _gone, ...rest } = state;
-    return rest;
+  if (value === undefined ? !(field in state) : state[field] === value) return state;
+  const next: Record<string, unknown> = {};
+  let had = false;
+  for (const key in state) {
+    if (key !== field) next[key] = state[key as keyof StoryCardState];
+    else if (value !== undefined) {
+      next[key] = value;
+      had = true;
+    }
   }
-  return state[field] === value ? state : { ...state, [field]: value };
+  if (value !== undefined && !had) next[field] = value;
+  return next as StoryCardState;
 }
 
 export const storyCardReducer = sliceReducer<StoryCardState>(initialStoryCard, {

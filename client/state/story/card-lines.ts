@@ -84,21 +84,33 @@ function allDigits(text: string): boolean {
 
 const numberOr = (field: string | undefined, fallback: number) => numberOrNull(field) ?? fallback;
 
-const CARD_FACE = /^(\d{1,2})([shdc])$/;
-
 export function parsePlayingCards(field: string): PlayingCard[] {
   const cards: PlayingCard[] = [];
-  for (const piece of field.split('.')) {
-    if (piece === '?') {
-      cards.push({ rank: 0, suit: '?' });
-      continue;
-    }
-    const m = CARD_FACE.exec(piece);
-    if (!m) continue;
-    const rank = Number(m[1]);
-    if (rank >= 1 && rank <= 13) cards.push({ rank, suit: m[2] as PlayingCard['suit'] });
+  let at = 0;
+  while (at <= field.length) {
+    const dot = field.indexOf('.', at);
+    const end = dot < 0 ? field.length : dot;
+    const card = playingCard(field, at, end);
+    if (card !== null) cards.push(card);
+    at = end + 1;
   }
   return cards;
+}
+
+/** The card written from `from` to `to`: a rank of one or two digits and a suit letter, or "?". */
+function playingCard(field: string, from: number, to: number): PlayingCard | null {
+  const length = to - from;
+  if (length === 1 && field.charCodeAt(from) === 63 /* ? */) return { rank: 0, suit: '?' };
+  if (length !== 2 && length !== 3) return null;
+  const suit = field[to - 1];
+  if (suit !== 's' && suit !== 'h' && suit !== 'd' && suit !== 'c') return null;
+  let rank = 0;
+  for (let i = from; i < to - 1; i++) {
+    const digit = field.charCodeAt(i) - 48;
+    if (digit < 0 || digit > 9) return null;
+    rank = rank * 10 + digit;
+  }
+  return rank >= 1 && rank <= 13 ? { rank, suit } : null;
 }
 
 const RANK_NAMES = ['?', 'A', '2', '3', '4', '5', '6', '7', '8', '9', '10', 'J', 'Q', 'K'];
@@ -127,18 +139,17 @@ export function tableResult(result: string): { text: string; tone: ResultTone } 
 function parseTable(f: string[]): TableState {
   const phase = f[7] === 'wager' || f[7] === 'done' ? f[7] : 'play';
   const his = f[4] === '?' || f[4] === '' ? null : numberOrNull(f[4]);
-  return {
-    you: parsePlayingCards(f[1]),
-    him: parsePlayingCards(f[2]),
-    yourTotal: numberOr(f[3], 0),
-    ...(his === null ? {} : { hisTotal: his }),
-    wager: numberOr(f[5], 0),
-    purse: numberOr(f[6], 0),
-    phase,
-    result: f[8],
-    back: numberOr(f[9], 0),
-    staff: f[10] === '1',
-  };
+  const you = parsePlayingCards(f[1]);
+  const him = parsePlayingCards(f[2]);
+  const yourTotal = numberOr(f[3], 0);
+  const wager = numberOr(f[5], 0);
+  const purse = numberOr(f[6], 0);
+  const result = f[8];
+  const back = numberOr(f[9], 0);
+  const staff = f[10] === '1';
+  // Two plain records rather than one with a spread in its middle, which the engine builds slowly.
+  if (his === null) return { you, him, yourTotal, wager, purse, phase, result, back, staff };
+  return { you, him, yourTotal, hisTotal: his, wager, purse, phase, result, back, staff };
 }
 
 function parseForge(pieces: string[]): ForgePiece[] {

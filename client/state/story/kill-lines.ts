@@ -4,7 +4,8 @@ const KILL_LINES = [/^You killed it\./, /^You have earned [\d,]+ experience/];
 
 export function isKillLine(line: string): boolean {
   const text = line.trim();
-  return text !== '' && KILL_LINES.some((re) => re.test(text));
+  // Both begin "You": most lines are told apart by their first letter.
+  return text.charCodeAt(0) === 89 /* Y */ && KILL_LINES.some((re) => re.test(text));
 }
 
 /** Table chatter: what the card table says that never becomes its talk. */
@@ -17,7 +18,10 @@ const TABLE_CHATTER = [
   /^\(No gold changes hands\.\)$/,
 ];
 
+// The letters the chatter begins with: "Y", "T", "H" and "(".
+const CHATTER_FIRST = new Set([89, 84, 72, 40]);
+
 export function isTableChatter(line: string): boolean {
   const text = line.trim();
-  return text === '' || TABLE_CHATTER.some((re) => re.test(text));
+  return text === '' || (CHATTER_FIRST.has(text.charCodeAt(0)) && TABLE_CHATTER.some((re) => re.test(text)));
 }
