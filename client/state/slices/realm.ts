@@ -44,12 +44,21 @@ const isRecord = (value: unknown): value is Record<string, unknown> =>
 
 const UNWRITABLE = Symbol('unwritable');
 
+// A spec is an action's own record, never changed once made (presets are shared): its text is
+// kept for the next comparison, as the realm resends the same weather with every clock line.
+const specTexts = new WeakMap<object, string | undefined | typeof UNWRITABLE>();
+
 function specText(spec: unknown): string | undefined | typeof UNWRITABLE {
+  const known = typeof spec === 'object' && spec !== null;
+  if (known && specTexts.has(spec)) return specTexts.get(spec);
+  let text: string | undefined | typeof UNWRITABLE;
   try {
-    return JSON.stringify(spec);
+    text = JSON.stringify(spec);
   } catch {
-    return UNWRITABLE;
+    text = UNWRITABLE;
   }
+  if (known) specTexts.set(spec, text);
+  return text;
 }
 
 export function sameWeather(a: Weather, b: Weather): boolean {
