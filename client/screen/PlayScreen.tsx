@@ -1,6 +1,7 @@
 import { ChakraProvider } from '@chakra-ui/react';
-import { useEffect, useLayoutEffect, useRef, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { useSelector } from 'react-redux';
+import { nextFrame } from '../link/index.ts';
 import { isUiStyle, type ClientState } from '../state/index.ts';
 import { DARK_SCHEME_QUERY, applyPalette, effectiveAppearance, legacyTheme, modernTheme } from './kit/index.ts';
 import { DialogHost } from './dialogs/DialogHost.tsx';
@@ -27,6 +28,33 @@ function useAppliedAppearance(uiStyle: unknown) {
   useLayoutEffect(() => {
     applyPalette(palette);
   }, [palette]);
+}
+
+const afterFirstFrame = nextFrame((next) => setTimeout(next, 0));
+
+/**
+ * The component kit, set up for the dialogs once the first frame is on screen. The screens are
+ * plain elements with their own style sheets; setting up the kit's theme costs the start-up
+ * tens of milliseconds that no first frame needs. A dialog asked for before then waits in the
+ * store and shows as soon as the kit is ready.
+ */
+function DialogKit({ legacyLook, children }: { legacyLook: boolean; children: ReactNode }) {
+  const [ready, setReady] = useState(false);
+  useEffect(() => {
+    let mounted = true;
+    afterFirstFrame(() => {
+      if (mounted) setReady(true);
+    });
+    return () => {
+      mounted = false;
+    };
+  }, []);
+  if (!ready) return null;
+  return (
+    <ChakraProvider theme={legacyLook ? legacyTheme() : modernTheme()} resetCSS={false} disableGlobalStyle>
+      {children}
+    </ChakraProvider>
+  );
 }
 
 export interface PlayScreenProps {
@@ -77,15 +105,15 @@ export function PlayScreen({ services, onFirstShow, overlays }: PlayScreenProps)
   }
 
   return (
-    <ChakraProvider theme={legacyLook ? legacyTheme() : modernTheme()} resetCSS>
-      <ScreenServicesProvider services={services}>
-        <div className={`ui-${style}`}>
-          {screen}
+    <ScreenServicesProvider services={services}>
+      <div className={`ui-${style}`}>
+        {screen}
+        <DialogKit legacyLook={legacyLook}>
           {dialogs}
           <OpenPageDialog />
           {overlays}
-        </div>
-      </ScreenServicesProvider>
-    </ChakraProvider>
+        </DialogKit>
+      </div>
+    </ScreenServicesProvider>
   );
 }

@@ -1,5 +1,7 @@
 // The shared pieces every view uses: palettes and themes, the modal frame, the panel, the
 // list-following rule and the answer operation.
+import './reset.css';
+import './page.css';
 import './kit.css';
 
 export {

@@ -10,7 +10,9 @@ const stone = rgbVar('stone');
 const faded = rgbVar('faded');
 const shadow = rgbVar('shadow');
 
-// Our colours never follow the kit's own light/dark switch: the palette decides them.
+// Our colours never follow the kit's own light/dark switch: the palette decides them. The
+// page's global look (body, selection, scroll bars) is a static sheet, kit/page.css: the kit
+// only styles the dialogs.
 const config: ThemeConfig = { initialColorMode: 'light', useSystemColorMode: false, disableTransitionOnChange: true };
 
 const fieldOutline = {
@@ -59,22 +61,6 @@ export const modernTheme = once(() => extendTheme({
     },
     damaged: '#c9b23a',
     mana: { 500: '#2c2440', 600: '#8561db' },
-  },
-  styles: {
-    global: {
-      body: {
-        color: 'var(--p-parch)',
-        bg: 'var(--p-night)',
-        backgroundImage: 'linear-gradient(180deg, var(--p-night) 0%, var(--p-stone) 100%)',
-        backgroundAttachment: 'fixed',
-        fontFamily: SERIF_STACK,
-        transitionProperty: 'none',
-      },
-      '::selection': { background: gold(0.35) },
-      '*::-webkit-scrollbar': { width: '10px', height: '10px' },
-      '*::-webkit-scrollbar-track': { background: 'transparent' },
-      '*::-webkit-scrollbar-thumb': { background: gold(0.25), borderRadius: '10px' },
-    },
   },
   layerStyles: {
     card: {
@@ -197,12 +183,6 @@ export const legacyTheme = once(() => extendTheme({
     legacy: LEGACY_COLOURS,
     damaged: LEGACY_COLOURS.damaged,
     mana: { 500: LEGACY_COLOURS.manaTrack, 600: LEGACY_COLOURS.mana },
-  },
-  styles: {
-    global: {
-      body: { color: LEGACY_COLOURS.text, bg: LEGACY_COLOURS.background, fontFamily: 'times, serif', transitionProperty: 'none' },
-      a: { color: LEGACY_COLOURS.link },
-    },
   },
   layerStyles: {
     card: { bg: LEGACY_COLOURS.panel, borderRadius: '4px' },
