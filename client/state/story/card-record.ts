@@ -114,32 +114,14 @@ function writePlainCard(card: StoryCard): WrittenEntry | null {
   if (typeof id !== 'number' || !Array.isArray(lines)) return null;
   if (typeof card.kind !== 'string' || typeof card.emblem !== 'string' || typeof card.title !== 'string') return null;
   if (typeof card.sub !== 'string') return null;
-  // Gathered and joined once: the entry comes out as one flat text, where a chain of joined
-  // pieces would be copied together again by the first look at it.
-  const parts: string[] = [
-    `${CARD_ENTRY_PREFIX}{"id":`,
-    jsonNumber(id),
-    ',"kind":',
-    jsonString(card.kind),
-    ',"emblem":',
-    jsonString(card.emblem),
-    ',"title":',
-    jsonString(card.title),
-    ',"sub":',
-    jsonString(card.sub),
-    ',"lines":[',
-  ];
+  let head = `${CARD_ENTRY_PREFIX}{"id":${jsonNumber(id)},"kind":${jsonString(card.kind)},"emblem":${jsonString(card.emblem)},"title":${jsonString(card.title)},"sub":${jsonString(card.sub)},"lines":[`;
   for (let i = 0; i < lines.length; i++) {
     const line = lines[i];
     if (typeof line !== 'string') return null;
-    if (i > 0) parts.push(',');
-    parts.push(jsonString(line));
+    head += i === 0 ? jsonString(line) : `,${jsonString(line)}`;
   }
-  let linesEnd = 0;
-  for (let i = 0; i < parts.length; i++) linesEnd += parts[i].length;
-  if (!pushTail(card, parts)) return null;
-  const entry = parts.join('');
-  return { entry, linesEnd, head: entry.slice(0, linesEnd), tail: entry.slice(linesEnd) };
+  const tail = plainCardTail(card);
+  return tail === null ? null : { entry: head + tail, linesEnd: head.length, head, tail };
 }
 
 /**
@@ -147,41 +129,38 @@ function writePlainCard(card: StoryCard): WrittenEntry | null {
  * come in the order a card's do (see `writeCardEntry`); null for any other.
  */
 export function writeCardTail(card: StoryCard): string | null {
-  const parts: string[] = [];
-  return isPlainCard(card) && pushTail(card, parts) ? parts.join('') : null;
+  return isPlainCard(card) ? plainCardTail(card) : null;
 }
 
-/** Adds the entry's end to `parts`; false when a field holds something this writer leaves alone. */
-function pushTail(card: StoryCard, parts: string[]): boolean {
+function plainCardTail(card: StoryCard): string | null {
   const { chips } = card;
-  if (!Array.isArray(chips) || typeof card.extra !== 'string' || typeof card.done !== 'boolean') return false;
-  parts.push('],"chips":[');
+  if (!Array.isArray(chips) || typeof card.extra !== 'string' || typeof card.done !== 'boolean') return null;
+  let tail = '],"chips":[';
   for (let i = 0; i < chips.length; i++) {
     const chip = chips[i];
-    if (!isChip(chip)) return false;
-    parts.push(i === 0 ? '{"tone":' : ',{"tone":', jsonString(chip.tone), ',"text":', jsonString(chip.text), '}');
+    if (!isChip(chip)) return null;
+    tail += `${i === 0 ? '' : ','}{"tone":${jsonString(chip.tone)},"text":${jsonString(chip.text)}}`;
   }
-  parts.push('],"extra":', jsonString(card.extra), card.done ? ',"done":true' : ',"done":false');
+  tail += `],"extra":${jsonString(card.extra)},"done":${card.done ? 'true' : 'false'}`;
   const { level, percent, share, shared } = card;
   // JSON leaves out a field whose value is undefined; any other kind of value is the engine's.
   if (level !== undefined) {
-    if (typeof level !== 'number') return false;
-    parts.push(',"level":', jsonNumber(level));
+    if (typeof level !== 'number') return null;
+    tail += `,"level":${jsonNumber(level)}`;
   }
   if (percent !== undefined) {
-    if (typeof percent !== 'number') return false;
-    parts.push(',"percent":', jsonNumber(percent));
+    if (typeof percent !== 'number') return null;
+    tail += `,"percent":${jsonNumber(percent)}`;
   }
   if (share !== undefined) {
-    if (typeof share !== 'boolean') return false;
-    parts.push(share ? ',"share":true' : ',"share":false');
+    if (typeof share !== 'boolean') return null;
+    tail += `,"share":${share ? 'true' : 'false'}`;
   }
   if (shared !== undefined) {
-    if (typeof shared !== 'boolean') return false;
-    parts.push(shared ? ',"shared":true' : ',"shared":false');
+    if (typeof shared !== 'boolean') return null;
+    tail += `,"shared":${shared ? 'true' : 'false'}`;
   }
-  parts.push('}');
-  return true;
+  return tail + '}';
 }
 
 const TONES: ReadonlySet<string> = new Set(['good', 'bad', 'info']);
