@@ -141,3 +141,18 @@ describe('writes held back with defer', () => {
     expect(heard).toHaveBeenCalledTimes(1);
   });
 });
+
+it('gives the chat lines of one batch one reading of the clock, and each batch its own', () => {
+  let now = 1_000;
+  const readings: number[] = [];
+  const store = createClientStore({ chatClock: { now: () => (readings.push(now), now), format: (at) => `t${at}` } });
+  store.batch(() => {
+    store.dispatch(addChatMessage('Ori: one'));
+    now = 2_000;
+    store.batch(() => store.dispatch(addChatMessage('Ori: two')));
+  });
+  store.batch(() => store.dispatch(addChatMessage('Ori: three')));
+  store.dispatch(addChatMessage('Ori: four'));
+  expect(store.getState().chat.messages.map((m) => m.timestamp)).toEqual(['t1000', 't1000', 't2000', 't2000']);
+  expect(readings).toEqual([1_000, 2_000, 2_000]);
+});

@@ -352,7 +352,16 @@ export function createClientStore(options: ClientStoreOptions = {}) {
     ...options.preloaded,
     ...(options.settings ? { settings: options.settings } : {}),
   };
-  return configureStore({
+  // The chat lines of one batch (one piece of received text) arrived together: they share one
+  // reading of the clock, which cost more than the rest of a chat record's time.
+  const clock = options.chatClock ?? systemChatClock;
+  let batchDepth = 0;
+  let batchTime: number | null = null;
+  const chatClock: ChatClock = {
+    now: () => (batchDepth === 0 ? clock.now() : (batchTime ??= clock.now())),
+    format: (at) => clock.format(at),
+  };
+  const store = configureStore({
     reducer: reducer as (state: ClientState | undefined, action: { type: string }) => ClientState,
     preloadedState,
     // The development checks walk the whole tree on every action: with a story line per
@@ -360,11 +369,21 @@ export function createClientStore(options: ClientStoreOptions = {}) {
     // in-place growth of values nobody has read yet (append-scope.ts) for a mutation.
     middleware: (getDefault) =>
       getDefault({ immutableCheck: false, serializableCheck: false, actionCreatorCheck: false }).concat(
-        chatRecordMiddleware(options.chatClock ?? systemChatClock),
+        chatRecordMiddleware(chatClock),
       ),
     enhancers: (getDefault) => getDefault({ autoBatch: false }).concat(batchingEnhancer),
     devTools: false,
   });
+  const { batch } = store;
+  store.batch = <R>(work: () => R): R => {
+    if (batchDepth++ === 0) batchTime = null;
+    try {
+      return batch(work);
+    } finally {
+      batchDepth--;
+    }
+  };
+  return store;
 }
 
 export type ClientStore = ReturnType<typeof createClientStore>;
