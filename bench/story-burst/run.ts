@@ -52,6 +52,8 @@ interface Sample {
 
 function summarise(r: ProbeResult): Sample {
   const frames = [...r.frames].sort((a, b) => a - b);
+  // BURST_FRAMES=1 prints every frame time in order, to see where the long ones fall.
+  if (process.env.BURST_FRAMES) console.log(`  frames: ${r.frames.map((f) => f.toFixed(0)).join(' ')}`);
   return {
     drainMs: r.done - r.first,
     p95: frames[Math.min(frames.length - 1, Math.floor(frames.length * 0.95))] ?? 0,
@@ -197,5 +199,6 @@ async function runRealApp(): Promise<void> {
 if (!existsSync(join(root, 'build/client/index.html'))) {
   execFileSync('npx', ['vite', 'build', '--logLevel', 'warn'], { cwd: root, stdio: 'inherit' });
 }
-await runChromium();
+// BURST_CHROMIUM=0 or BURST_REAL_APP=0 leaves that half out.
+if (process.env.BURST_CHROMIUM !== '0') await runChromium();
 if (process.env.BURST_REAL_APP !== '0') await runRealApp();

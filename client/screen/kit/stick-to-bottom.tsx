@@ -1,14 +1,14 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 
 export const STICK_DISTANCE = 48;
-/** Rows a following list draws at least: more than a window shows of its shortest lines. */
-export const FOLLOWING_ROWS = 60;
-// The shortest a row can be, in pixels: a taller list draws more rows to stay filled.
-const SHORTEST_ROW = 12;
+/** Rows a following list draws before it knows its height. */
+export const FOLLOWING_ROWS = 40;
+/** The shortest a story row can be, in pixels, unless a list says otherwise. */
+export const SHORTEST_ROW = 12;
 
-/** How many rows fill a list of this height while it follows its end. */
-export function followingRows(height: number): number {
-  return Math.max(FOLLOWING_ROWS, Math.ceil(height / SHORTEST_ROW) + 8);
+/** How many rows fill a list of this height while it follows its end, with a few to spare. */
+export function followingRows(height: number, shortestRow = SHORTEST_ROW): number {
+  return Math.max(8, Math.ceil(height / Math.max(1, shortestRow)) + 8);
 }
 
 /** The rows to draw: the newest ones while the reader follows the end, all of them otherwise. */
@@ -39,7 +39,10 @@ function distanceFromEnd(list: HTMLElement): number {
  * arrive while they read further up. Observers, not polling: a burst of story costs one scroll
  * per frame at most.
  */
-export function useStickToBottom(listRef: RefObject<HTMLElement | null>, distance = STICK_DISTANCE): StickToBottom {
+export function useStickToBottom(
+  listRef: RefObject<HTMLElement | null>,
+  { distance = STICK_DISTANCE, shortestRow = SHORTEST_ROW }: { distance?: number; shortestRow?: number } = {},
+): StickToBottom {
   const stuck = useRef(true);
   const [away, setAway] = useState(false);
   const awayRef = useRef(false);
@@ -86,7 +89,7 @@ export function useStickToBottom(listRef: RefObject<HTMLElement | null>, distanc
       typeof ResizeObserver === 'function'
         ? new ResizeObserver((entries) => {
             const height = entries[entries.length - 1]?.contentRect.height;
-            if (height !== undefined) setFollowRows(followingRows(height));
+            if (height !== undefined) setFollowRows(followingRows(height, shortestRow));
             sizeChanged();
           })
         : null;
@@ -111,7 +114,7 @@ export function useStickToBottom(listRef: RefObject<HTMLElement | null>, distanc
       mutations?.disconnect();
       sizes?.disconnect();
     };
-  }, [listRef, distance, scrollToEnd, setAwayOnce]);
+  }, [listRef, distance, shortestRow, scrollToEnd, setAwayOnce]);
 
   useLayoutEffect(() => {
     const list = listRef.current;

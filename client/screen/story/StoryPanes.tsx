@@ -24,11 +24,17 @@ const StoryLine = memo(function StoryLine({ text }: { text: string }) {
 });
 
 /** The modern story: every entry as stored, following the newest line. */
+// The shortest row each list can have, in pixels (its line height, less a little): a list that
+// follows its end draws enough of its newest rows to fill its height with rows this short.
+const MODERN_ROW = 20;
+const LEGACY_ROW = 15;
+const JAVA_ROW = 19;
+
 export function ModernStoryPane({ roomForButtons = false }: { roomForButtons?: boolean }) {
   const messages = useFrameSelector(selectMessages);
   const keys = useEntryKeys(messages);
   const list = useRef<HTMLDivElement>(null);
-  const { away, goToEnd, following, followRows } = useStickToBottom(list);
+  const { away, goToEnd, following, followRows } = useStickToBottom(list, { shortestRow: MODERN_ROW });
   const shown = rowsToDraw(messages, following, followRows);
   const skipped = messages.length - shown.length;
   return (
@@ -52,7 +58,7 @@ export function LegacyStoryPane() {
   const keys = useEntryKeys(lines);
   const list = useRef<HTMLDivElement>(null);
   // The legacy box goes back to the end at every change; the hook only says what to draw.
-  const { following, followRows } = useStickToBottom(list);
+  const { following, followRows } = useStickToBottom(list, { shortestRow: LEGACY_ROW });
   const shown = rowsToDraw(lines, following, followRows);
   const skipped = lines.length - shown.length;
   useEffect(() => {
@@ -81,7 +87,7 @@ export function JavaStoryPane() {
   const lines = flattenStory(messages);
   const keys = useEntryKeys(lines);
   const list = useRef<HTMLDivElement>(null);
-  const { away, goToEnd, following, followRows } = useStickToBottom(list);
+  const { away, goToEnd, following, followRows } = useStickToBottom(list, { shortestRow: JAVA_ROW });
   const shown = rowsToDraw(lines, following, followRows);
   const skipped = lines.length - shown.length;
   return (
