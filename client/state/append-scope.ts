@@ -131,5 +131,8 @@ export function withOwnField<S extends object, K extends keyof S>(state: S, fiel
     (state as { -readonly [F in keyof S]: S[F] })[field] = value;
     return state;
   }
-  return adopt({ ...state, [field]: value });
+  // Set after the copy: a computed key in the literal takes the engine's slow road.
+  const next = { ...state };
+  (next as { -readonly [F in keyof S]: S[F] })[field] = value;
+  return adopt(next);
 }

@@ -95,6 +95,10 @@ describe('growth in place never reaches a reader', () => {
     ['reactions', (s: ReturnType<typeof createClientStore>, i: number) => s.dispatch(addReaction(`m${i}`, 'like', 'Ori')), (st: { chat: { reactions: object } }) => st.chat.reactions],
     ['a raven listing', (s: ReturnType<typeof createClientStore>, i: number) => s.dispatch({ type: 'RAVEN_LINE', raven: { id: i } }), (st: { ravens: { buffer: unknown[] } }) => st.ravens.buffer],
     ['a deeds listing', (s: ReturnType<typeof createClientStore>, i: number) => s.dispatch({ type: 'DEED_CARD', card: { num: i } }), (st: { deeds: { buffer: unknown[] } }) => st.deeds.buffer],
+    // Fields set in place on a slice the batch made: the slice a reader holds keeps its values.
+    ['unread ravens and a listing', (s: ReturnType<typeof createClientStore>, i: number) => (s.dispatch({ type: 'RAVENS_UNREAD', unread: i }), s.dispatch({ type: 'RAVEN_LINE', raven: { id: i } })), (st: { ravens: object }) => st.ravens],
+    ['mentions and chat lines', (s: ReturnType<typeof createClientStore>, i: number) => (s.dispatch({ type: 'MENTIONED', from: 'Ori' }), s.dispatch(addChatMessage(`Ori: ${i}`))), (st: { chat: object }) => st.chat],
+    ['order tags and a deeds listing', (s: ReturnType<typeof createClientStore>, i: number) => (s.dispatch({ type: 'ORDER_TAGS', orders: { Ori: `o${i}` } }), s.dispatch({ type: 'DEED_CARD', card: { num: i } })), (st: { deeds: object }) => st.deeds],
   ] as const)('%s read between two batches stays as read', (_name, add, pick) => {
     const store = createClientStore();
     store.batch(() => {
@@ -109,7 +113,7 @@ describe('growth in place never reaches a reader', () => {
     });
     expect(seen).toEqual(copy);
     expect(pick(store.getState() as never)).not.toBe(seen);
-    expect(Object.keys(pick(store.getState() as never))).toHaveLength(4);
+    if (Array.isArray(seen) || _name === 'reactions') expect(Object.keys(pick(store.getState() as never))).toHaveLength(4);
   });
 });
 

@@ -1,7 +1,7 @@
 import { ActionType as T } from '../actions.ts';
 import { sliceReducer } from './slice-reducer.ts';
 import type { ChatRecord } from '../chat-record.ts';
-import { adopt, appendCapped, ownedInBatch } from '../append-scope.ts';
+import { adopt, appendCapped, ownedInBatch, withOwnField } from '../append-scope.ts';
 
 export const CHAT_LIMIT = 1000;
 export const REACTION_KEY_LIMIT = 300;
@@ -101,7 +101,7 @@ export const chatReducer = sliceReducer<ChatState>(initialChat, {
     if (typeof key !== 'string' || typeof code !== 'string' || typeof name !== 'string') return state;
     return addReaction(state, key, code, name);
   },
-  [T.MENTIONED]: (state) => ({ ...state, mentionsUnread: state.mentionsUnread + 1 }),
+  [T.MENTIONED]: (state) => withOwnField(state, 'mentionsUnread', state.mentionsUnread + 1),
   [T.MENTIONS_SEEN]: (state) => (state.mentionsUnread === 0 ? state : { ...state, mentionsUnread: 0 }),
   [T.ACTIVATE_CHAT]: (state) => (state.active ? state : { ...state, active: true }),
   [T.DEACTIVATE_CHAT]: (state) => (state.active ? { ...state, active: false } : state),

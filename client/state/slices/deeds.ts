@@ -52,7 +52,7 @@ const isRecord = (value: unknown): value is Record<string, string> =>
 
 export const deedsReducer = sliceReducer<DeedsState>(initialDeeds, {
   [T.DEED_TITLES]: (state, action) => (isRecord(action.titles) ? { ...state, titles: action.titles } : state),
-  [T.ORDER_TAGS]: (state, action) => (isRecord(action.orders) ? { ...state, orders: action.orders } : state),
+  [T.ORDER_TAGS]: (state, action) => (isRecord(action.orders) ? withOwnField(state, 'orders', action.orders) : state),
   [T.ORDER_BANNERS]: (state, action) => (isRecord(action.banners) ? { ...state, banners: action.banners } : state),
   // A listing comes as a burst of lines: the buffer grows in place while nobody has read it.
   [T.DEED_CARD]: (state, action) =>

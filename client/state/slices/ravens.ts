@@ -61,7 +61,7 @@ function capWords(caps: unknown): string[] {
 const sameId = (a: unknown, b: unknown) => String(a) === String(b);
 
 export const ravensReducer = sliceReducer<RavensState>(initialRavens, {
-  [T.RAVENS_UNREAD]: (state, action) => (typeof action.unread === 'number' ? { ...state, unread: action.unread } : state),
+  [T.RAVENS_UNREAD]: (state, action) => (typeof action.unread === 'number' ? withOwnField(state, 'unread', action.unread) : state),
   // A listing comes as a burst of lines: the buffer grows in place while nobody has read it.
   [T.RAVEN_LINE]: (state, action) =>
     action.raven ? withOwnField(state, 'buffer', appendCapped(state.buffer, action.raven as Raven, Infinity)) : state,
