@@ -160,3 +160,22 @@ it('gives the chat lines of one batch one reading of the clock, and each batch i
   expect(store.getState().chat.messages.map((m) => m.timestamp)).toEqual(['t1000', 't1000', 't2000', 't2000']);
   expect(readings).toEqual([1_000, 2_000, 2_000]);
 });
+
+it('runs a write held for a slice before the next action that reaches that slice, and not before others', () => {
+  const store = createClientStore();
+  const order: string[] = [];
+  const write = () => {
+    order.push('held');
+    store.dispatch(addMessage('held'));
+  };
+  store.batch(() => {
+    store.defer(write, 'messages');
+    store.dispatch(updateCharacter({ name: 'Ori' }));
+    order.push('character');
+    expect(store.peek((s) => s.messages)).toEqual([]);
+    store.dispatch(addMessage('after'));
+    order.push('after');
+  });
+  expect(order).toEqual(['character', 'held', 'after']);
+  expect(store.getState().messages).toEqual(['held', 'after']);
+});

@@ -86,7 +86,11 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
   }
   for (const [type, steps] of routes) routes.set(type, [...steps, ...everywhere]);
 
-  return function rootReducer(state: ClientState | undefined, action: ClientAction): ClientState {
+  const reachesSlice = (type: string, slice: string): boolean => (routes.get(type) ?? everywhere).some((step) => step.name === slice);
+
+  return Object.assign(rootReducer, { reaches: reachesSlice });
+
+  function rootReducer(state: ClientState | undefined, action: ClientAction): ClientState {
     if (state === undefined) {
       const initial: Record<string, unknown> = {};
       for (const name of SLICE_NAMES) initial[name] = table[name](undefined, action);
@@ -105,7 +109,7 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
       }
     }
     return next === null ? state : (next as unknown as ClientState);
-  };
+  }
 }
 
 export const rootReducer = makeRootReducer();
@@ -133,12 +137,14 @@ export interface Batching {
    */
   peek<R>(selector: (state: any) => R): R;
   /**
-   * Runs `write` before anyone next reads the tree (`getState`, `read`) and before the batch
-   * reaches Redux; at once outside a batch. For a writer that would otherwise dispatch a new
-   * value of the same thing for every line of a batch (the open story card): nobody can see
-   * any but its last. `write` may dispatch; a `write` already waiting is not queued twice.
+   * Runs `write` before anyone next reads the tree (`getState`, `read`), before the next action
+   * that reaches slice `slice` (any action, when not named) and before the batch reaches
+   * Redux; at once outside a batch. For a writer that would otherwise dispatch a new value of
+   * the same thing for every line of a batch (the open story card): nobody can see any but its
+   * last, and the slice sees its changes in the order they were made. `write` may dispatch; a
+   * `write` already waiting is not queued twice.
    */
-  defer(write: () => void): void;
+  defer(write: () => void, slice?: string): void;
 }
 
 /** Where Redux keeps its interop observable. */
@@ -218,19 +224,27 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
     store.dispatch({ type: BATCH_COMMIT, state: state ?? store.getState() } as never);
   };
 
-  // Writes waiting for the next look at the tree (see `defer`).
-  let deferred: (() => void)[] = [];
+  // Writes waiting for the next look at the tree (see `defer`), each with the slice it writes.
+  let deferred: { readonly write: () => void; readonly slice: string | undefined }[] = [];
   const runDeferred = () => {
     while (deferred.length > 0) {
       const writes = deferred;
       deferred = [];
-      for (const write of writes) write();
+      for (const { write } of writes) write();
     }
   };
+  const reaches = (type: string, slice: string | undefined) => {
+    const known = (current as { reaches?: (type: string, slice: string) => boolean }).reaches;
+    return slice === undefined || known === undefined || known(type, slice);
+  };
+  const waitsFor = (type: string) => {
+    for (const held of deferred) if (reaches(type, held.slice)) return true;
+    return false;
+  };
 
-  const defer = (write: () => void) => {
+  const defer = (write: () => void, slice?: string) => {
     if (depth === 0) write();
-    else if (!deferred.includes(write)) deferred.push(write);
+    else if (!deferred.some((held) => held.write === write)) deferred.push({ write, slice });
   };
 
   const batch = <R>(work: () => R): R => {
@@ -254,6 +268,8 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
     if (depth === 0) return store.dispatch(action);
     checkAction(action);
     if (reducing) throw new Error('Reducers may not dispatch actions.');
+    // A held write goes first into the slice it writes, so that slice sees every change in order.
+    if (deferred.length > 0 && waitsFor((action as { type: string }).type)) runDeferred();
     const outer = enterScope(growing);
     reducing = true;
     try {

@@ -12,7 +12,7 @@ export interface StoryRoutingOptions extends Omit<LineRouterDeps, 'dispatch' | '
     /** The store's look without trimming (see `Batching.peek`), for the settings and the card lookups. */
     peek?<R>(selector: (state: LinesStateView & StoryStateView) => R): R;
     /** Writes held back until someone looks (see `Batching.defer`): the open card's lines. */
-    defer?(write: () => void): void;
+    defer?(write: () => void, slice?: string): void;
     subscribe?(listener: () => void): unknown;
   };
   /** The action indicator: every story line asks for the player's attention. */
@@ -37,7 +37,7 @@ export function createStoryRouting(options: StoryRoutingOptions): StoryRouting {
     getState,
     read,
     peek,
-    defer: store.defer ? (write) => store.defer!(write) : undefined,
+    defer: store.defer ? (write, slice) => store.defer!(write, slice) : undefined,
     subscribe: store.subscribe ? (listener) => store.subscribe?.(listener) : undefined,
     attention: () => notifier?.sendActionIndicator(),
   });

@@ -186,8 +186,13 @@ export function lastCardEntryAt(story: MessagesState, id: string | number): numb
  * lose count as gone, and nothing is trimmed to find out.
  */
 export function hasCardEntry(story: MessagesState, id: string | number): boolean {
+  return cardEntryAt(story, id) >= 0;
+}
+
+/** Where the last entry of card `id` is in `story` as a batch may hold it (see `hasCardEntry`), or -1. */
+export function cardEntryAt(story: MessagesState, id: string | number): number {
   const at = lastMarkedAt(story, id);
-  return at >= 0 && at >= pendingTrim(story);
+  return at >= 0 && at >= pendingTrim(story) ? at : -1;
 }
 
 function lastMarkedAt(story: MessagesState, id: string | number): number {

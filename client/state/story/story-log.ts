@@ -5,7 +5,7 @@
 import { cardEntry, CARD_ENTRY_PREFIX, jsonString, readCardEntry, writeCardEntry, writeCardTail, type Chip, type StoryCard } from './card-record.ts';
 import { parseCardLine, type CardLine, type ForgePiece, type TableState } from './card-lines.ts';
 import { isKillLine, isTableChatter } from './kill-lines.ts';
-import { hasCardEntry, lastCardEntryAt } from '../slices/messages.ts';
+import { cardEntryAt, hasCardEntry, lastCardEntryAt } from '../slices/messages.ts';
 
 export interface StoryAction {
   type: string;
@@ -43,11 +43,11 @@ export interface StoryLogDeps {
    */
   subscribe?(listener: () => void): unknown;
   /**
-   * The store's `defer`. When given, the lines of the open card are written to its entry only
-   * when someone looks at the story (or the batch ends): a fight's blows otherwise rewrote the
-   * whole entry once per blow, and nobody could see any but the last.
+   * The store's `defer`. When given, the open card's entry is written only when someone looks
+   * at the story, another change reaches it, or the batch ends: a fight's blows otherwise
+   * rewrote the whole entry once per blow, and nobody could see any but the last.
    */
-  defer?(write: () => void): void;
+  defer?(write: () => void, slice?: string): void;
 }
 
 export interface StoryLog {
@@ -155,13 +155,21 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     if (view === null) view = peek(cardsViewOf);
     return view;
   };
-  // The open card's newest entry while it waits to be written (see `defer`).
-  let pending: { readonly id: number; readonly entry: string } | null = null;
+  // The open card's newest entry while it waits to be written (see `defer`): added to the
+  // story, or written over the card's entry there. Nothing has reached the story since it was
+  // made (the store writes it first), so the card is in the story as far as anyone can tell.
+  let pending: { readonly id: number; readonly entry: string; readonly add: boolean } | null = null;
   const writePending = () => {
     const waiting = pending;
     if (waiting === null) return;
     pending = null;
-    deps.dispatch({ type: 'UPDATE_STORY_CARD', id: waiting.id, message: waiting.entry });
+    if (waiting.add) deps.dispatch({ type: 'ADD_MESSAGE', message: waiting.entry });
+    else deps.dispatch({ type: 'UPDATE_STORY_CARD', id: waiting.id, message: waiting.entry });
+  };
+  const hold = (id: number, entry: string, add: boolean) => {
+    if (pending !== null && pending.id !== id) writePending();
+    pending = { id, entry, add: add || (pending !== null && pending.add) };
+    deps.defer!(writePending, 'messages');
   };
   const dispatch = (action: StoryAction) => {
     if (action.type.startsWith('STORY_')) view = null;
@@ -176,7 +184,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   let nextId = 1;
   let shareHolder: StoryCard | null = null;
 
-  const inStory = (id: number): boolean => peek((state) => hasCardEntry(state.messages, id));
+  const inStory = (id: number): boolean => (pending !== null && pending.id === id) || peek((state) => hasCardEntry(state.messages, id));
   // The entries this log wrote last for its newest cards, each with the card it wrote out. An
   // entry in the story that is exactly one of these is that card: no need to read it back.
   // A ring of the last few: a card written again keeps its place, a new one takes the oldest.
@@ -200,18 +208,30 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   };
 
   /** The card stored under `id`, as the story holds it now. */
-  const storedCard = (id: number): StoryCard | null =>
-    read((state) => {
-      const at = entryIndexIn(state.messages, id);
+  const storedCard = (id: number): StoryCard | null => {
+    if (pending !== null && pending.id === id) writePending();
+    // A look that leaves the story untrimmed, and the card's held entry (if another) waiting.
+    return peek((state) => {
+      const at = deps.peek ? cardEntryAt(state.messages, id) : entryIndexIn(state.messages, id);
       if (at === NOT_FOUND) return null;
       const entry = state.messages[at];
       const written = writtenCard(id);
       return written !== undefined && written.entry === entry ? written.card : readCardEntry(entry);
     });
+  };
 
   function write(card: StoryCard, entry = cardEntry(card), present = inStory(card.id)): void {
-    // This entry is newer than any of the card's waiting one.
-    if (pending !== null && pending.id === card.id) pending = null;
+    // This entry is newer than the card's waiting one, which may not even be in the story yet.
+    if (pending !== null && pending.id === card.id) {
+      present = !pending.add;
+      if (pending.add) {
+        pending = null;
+        put(card, entry);
+        dispatch({ type: 'ADD_MESSAGE', message: entry });
+        return;
+      }
+      pending = null;
+    }
     put(card, entry);
     if (present) dispatch({ type: 'UPDATE_STORY_CARD', id: card.id, message: entry });
     else dispatch({ type: 'ADD_MESSAGE', message: entry });
@@ -281,7 +301,10 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     }
     open = newCard(kind, emblem, title);
     dispatch({ type: 'STORY_CARD_OPEN', id: open.id });
-    dispatch({ type: 'ADD_MESSAGE', message: put(open, openEntry(open)) });
+    const entry = put(open, openEntry(open));
+    // Held like its lines: a card begun and ended in one batch reaches the story once.
+    if (deps.defer) hold(open.id, entry, true);
+    else dispatch({ type: 'ADD_MESSAGE', message: entry });
   }
 
   function end(line: Extract<CardLine, { kind: 'end' }>): void {
@@ -396,10 +419,8 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     // Not kept among the written cards: the card's end writes it again, and a lookup of an
     // open card (a share) may read its entry back.
     const entry = entryWithLine(before, open, added);
-    if (present && deps.defer) {
-      pending = { id: open.id, entry };
-      deps.defer(writePending);
-    } else dispatch(present ? { type: 'UPDATE_STORY_CARD', id: open.id, message: entry } : { type: 'ADD_MESSAGE', message: entry });
+    if (present && deps.defer) hold(open.id, entry, false);
+    else dispatch(present ? { type: 'UPDATE_STORY_CARD', id: open.id, message: entry } : { type: 'ADD_MESSAGE', message: entry });
     return true;
   }
 
