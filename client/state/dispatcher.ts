@@ -34,7 +34,7 @@ export interface DispatcherStore {
   getState(): ClientState;
   batch<R>(work: () => R): R;
   /** Reads a value of the selector's own making without keeping any part of the tree. */
-  read<R>(selector: (state: ClientState) => R): R;
+  read<R>(selector: (state: ClientState) => R, options?: { readonly untrimmed?: boolean }): R;
 }
 
 /** What the dispatcher needs of the game connection. */
@@ -157,7 +157,7 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
     dispatch(setButtons(labels, compass));
     stuck.reset();
     // The entries as they stand now: the story may grow in place after this.
-    autoSignIn.offer(new ButtonsPrompt(labels, store.read(lastEntries)));
+    autoSignIn.offer(new ButtonsPrompt(labels, store.read(lastEntries, { untrimmed: true })));
   }
 
   function question(kind: DialogKind, prompt: string): void {

@@ -16,6 +16,7 @@ export {
   type ClientStoreOptions,
   type ChatClock,
   type Batching,
+  type ReadOptions,
   type SliceName,
 } from './store.ts';
 export {

@@ -179,3 +179,14 @@ it('runs a write held for a slice before the next action that reaches that slice
   expect(order).toEqual(['character', 'held', 'after']);
   expect(store.getState().messages).toEqual(['held', 'after']);
 });
+
+it('an untrimmed read sees the newest entries of a story past its limit, and the writes held back', () => {
+  const store = createClientStore();
+  store.batch(() => {
+    for (let i = 0; i < 510; i++) store.dispatch(addMessage(`line ${i}`));
+    store.defer(() => store.dispatch(addMessage('held')), 'messages');
+    expect(store.read((s) => s.messages.slice(-2), { untrimmed: true })).toEqual(['line 509', 'held']);
+    expect(store.read((s) => s.messages.length)).toBe(500);
+  });
+  expect(store.getState().messages.slice(-1)).toEqual(['held']);
+});

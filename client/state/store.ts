@@ -128,7 +128,7 @@ export interface Batching {
    * the chat, the character, a slice holding them), which may still grow in place until the
    * next `getState`. Use `getState` for anything else.
    */
-  read<R>(selector: (state: any) => R): R;
+  read<R>(selector: (state: any) => R, options?: ReadOptions): R;
   /**
    * `read` without first trimming the lists that ran past their limit in this batch (see
    * append-scope.ts): for selectors that look at no list a reducer caps (the story, the chat),
@@ -145,6 +145,15 @@ export interface Batching {
    * `write` already waiting is not queued twice.
    */
   defer(write: () => void, slice?: string): void;
+}
+
+export interface ReadOptions {
+  /**
+   * Leave the lists that ran past their limit in this batch as they are (append-scope.ts), for
+   * a selector that looks only at the newest end of a list (the story's last entries): trimming
+   * them for every menu cost a move of the whole story each time.
+   */
+  readonly untrimmed?: boolean;
 }
 
 /** Where Redux keeps its interop observable. */
@@ -295,7 +304,12 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
     return tree();
   };
 
-  const read = <R>(selector: (state: State) => R): R => selector(tree());
+  const read = <R>(selector: (state: State) => R, options?: ReadOptions): R => {
+    if (options?.untrimmed !== true) return selector(tree());
+    if (reducing) throw new Error('A reducer may not read the store.');
+    runDeferred();
+    return selector(working ?? store.getState());
+  };
 
   const peek = <R>(selector: (state: State) => R): R => {
     if (reducing) throw new Error('A reducer may not read the store.');
