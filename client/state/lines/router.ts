@@ -107,7 +107,8 @@ export function routeLine(line: string, ctx: LineContext): Route {
   if (line.startsWith('TALVANE_')) {
     const steps = STEPS_BY_LETTER.get(line.charCodeAt(PREFIX_LENGTH));
     if (steps === undefined) return STORY;
-    for (const step of steps) {
+    for (let i = 0; i < steps.length; i++) {
+      const step = steps[i];
       if (step === CARD_LINES) {
         const card = parseCardLine(line);
         if (card) return { kind: 'card', card };
@@ -275,8 +276,11 @@ export function createLineRouter(deps: LineRouterDeps): LineRouter {
       if (route.kind === 'story') return deps.story.storyLine(text);
       if (route.kind === 'card') return deps.story.takeCardLine(route.card);
       const { actions, effects, alsoStory } = route.result;
-      for (const action of actions) deps.dispatch(action);
-      for (const e of effects) {
+      // Counted loops: most lines have no effects, and the empty list they share is frozen,
+      // which the engine's iterator walks slowly.
+      for (let i = 0; i < actions.length; i++) deps.dispatch(actions[i]);
+      for (let i = 0; i < effects.length; i++) {
+        const e = effects[i];
         // A collaborator that fails must not take the line's other changes, or the next line, with it.
         try {
           effect(e);
