@@ -86,7 +86,12 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
   }
   for (const [type, steps] of routes) routes.set(type, [...steps, ...everywhere]);
 
-  const reachesSlice = (type: string, slice: string): boolean => (routes.get(type) ?? everywhere).some((step) => step.name === slice);
+  // Which slices each type reaches, for the store's held writes (see `defer`): asked for every
+  // action while a write is held.
+  const slicesOf = new Map<string, ReadonlySet<string>>();
+  for (const [type, steps] of routes) slicesOf.set(type, new Set(steps.map((step) => step.name)));
+  const everywhereSlices: ReadonlySet<string> = new Set(everywhere.map((step) => step.name));
+  const reachesSlice = (type: string, slice: string): boolean => (slicesOf.get(type) ?? everywhereSlices).has(slice);
 
   return Object.assign(rootReducer, { reaches: reachesSlice });
 
