@@ -1,12 +1,9 @@
-import { ChakraProvider } from '@chakra-ui/react';
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { useSelector } from 'react-redux';
 import { nextFrame } from '../link/index.ts';
 import { isUiStyle, type ClientState } from '../state/index.ts';
-import { DARK_SCHEME_QUERY, applyPalette, effectiveAppearance, legacyTheme, modernTheme } from './kit/index.ts';
-import { DialogHost } from './dialogs/DialogHost.tsx';
-import { OpenPageDialog } from './dialogs/OpenPageDialog.tsx';
-import { JavaDialogHost } from './java/JavaDialogHost.tsx';
+import { DARK_SCHEME_QUERY, applyPalette, effectiveAppearance } from './kit/index.ts';
+import type { DialogLook } from './dialogs/DialogLayer.tsx';
 import { JavaScreen } from './java/JavaScreen.tsx';
 import { useMediaQuery } from './layout-mode.ts';
 import { LegacyScreen } from './legacy/LegacyScreen.tsx';
@@ -32,29 +29,34 @@ function useAppliedAppearance(uiStyle: unknown) {
 
 const afterFirstFrame = nextFrame((next) => setTimeout(next, 0));
 
+type DialogLayerModule = typeof import('./dialogs/DialogLayer.tsx');
+let dialogLayer: Promise<DialogLayerModule> | null = null;
+
 /**
- * The component kit, set up for the dialogs once the first frame is on screen. The screens are
- * plain elements with their own style sheets; setting up the kit's theme costs the start-up
- * tens of milliseconds that no first frame needs. A dialog asked for before then waits in the
- * store and shows as soon as the kit is ready.
+ * The dialogs and overlays, loaded once the first frame is on screen. The screens are plain
+ * elements with their own style sheets; running and setting up the component kit costs the
+ * start-up tens of milliseconds that no first frame needs. A dialog asked for before then waits
+ * in the store and shows as soon as the layer is there.
  */
-function DialogKit({ legacyLook, children }: { legacyLook: boolean; children: ReactNode }) {
-  const [ready, setReady] = useState(false);
+function LateDialogs({ look, overlays }: { look: DialogLook; overlays?: ReactNode }) {
+  const [layer, setLayer] = useState<DialogLayerModule | null>(null);
   useEffect(() => {
     let mounted = true;
     afterFirstFrame(() => {
-      if (mounted) setReady(true);
+      dialogLayer ??= import('./dialogs/DialogLayer.tsx');
+      dialogLayer.then(
+        (module) => {
+          if (mounted) setLayer(module);
+        },
+        (error: unknown) => console.error('The dialogs could not be loaded:', error),
+      );
     });
     return () => {
       mounted = false;
     };
   }, []);
-  if (!ready) return null;
-  return (
-    <ChakraProvider theme={legacyLook ? legacyTheme() : modernTheme()} resetCSS={false} disableGlobalStyle>
-      {children}
-    </ChakraProvider>
-  );
+  if (!layer) return null;
+  return <layer.DialogLayer look={look} overlays={overlays} />;
 }
 
 export interface PlayScreenProps {
@@ -85,34 +87,29 @@ export function PlayScreen({ services, onFirstShow, overlays }: PlayScreenProps)
     document.documentElement.setAttribute('data-style', style);
   }, [style]);
 
-  const legacyLook = known === 'legacy' || known === 'java';
   let screen: ReactNode;
-  let dialogs: ReactNode;
+  let look: DialogLook;
   switch (known) {
     case 'java':
       screen = <JavaScreen />;
-      dialogs = <JavaDialogHost />;
+      look = 'java';
       break;
     case 'legacy':
       screen = <LegacyScreen />;
-      dialogs = <DialogHost legacy />;
+      look = 'legacy';
       break;
     default:
       // The terminal and original screens come with their own work; until then they show the
       // modern screen in their wrapper.
       screen = <ModernScreen />;
-      dialogs = <DialogHost />;
+      look = 'modern';
   }
 
   return (
     <ScreenServicesProvider services={services}>
       <div className={`ui-${style}`}>
         {screen}
-        <DialogKit legacyLook={legacyLook}>
-          {dialogs}
-          <OpenPageDialog />
-          {overlays}
-        </DialogKit>
+        <LateDialogs look={look} overlays={overlays} />
       </div>
     </ScreenServicesProvider>
   );

@@ -5,8 +5,6 @@ export { ModernScreen, CornerIcons, type PhoneTab } from './modern/ModernScreen.
 export { LegacyScreen } from './legacy/LegacyScreen.tsx';
 export { JavaScreen } from './java/JavaScreen.tsx';
 export { WindowFrame, initialPlacement } from './java/WindowFrame.tsx';
-export { JavaDialogHost } from './java/JavaDialogHost.tsx';
-export { DialogHost } from './dialogs/DialogHost.tsx';
 export { layoutMode, useLayoutMode, PHONE_LANDSCAPE_QUERY, type LayoutMode } from './layout-mode.ts';
 export {
   takeOverExternalLinks,

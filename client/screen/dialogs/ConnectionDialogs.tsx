@@ -14,7 +14,7 @@ import {
 } from '@chakra-ui/react';
 import { useEffect, useState } from 'react';
 import { useSelector } from 'react-redux';
-import { ModalFrame } from '../kit/index.ts';
+import { ModalFrame } from '../kit/ModalFrame.tsx';
 import { useDialogActions } from './use-dialog.ts';
 import { questionText, realmOf, type ClientState } from './store-readers.ts';
 

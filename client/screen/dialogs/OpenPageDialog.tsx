@@ -1,7 +1,7 @@
 import { Button, Text } from '@chakra-ui/react';
 import { useDispatch, useSelector } from 'react-redux';
 import { Protocol } from '../../link/index.ts';
-import { ModalFrame } from '../kit/index.ts';
+import { ModalFrame } from '../kit/ModalFrame.tsx';
 import { getOpenPage, setOpenPage } from './store-readers.ts';
 
 /** Only web builds show the page here; the desktop hands it to the user's browser instead. */

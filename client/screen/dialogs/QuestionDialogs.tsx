@@ -1,6 +1,6 @@
 import { Box, FormControl, FormLabel, Input, Select, Text } from '@chakra-ui/react';
 import { useEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
-import { ModalFrame } from '../kit/index.ts';
+import { ModalFrame } from '../kit/ModalFrame.tsx';
 import { useCoordinatesAnswer, useDialogActions, usePlayerNames } from './use-dialog.ts';
 import { questionText } from './store-readers.ts';
 

@@ -1,6 +1,6 @@
 import { Button, Table, Tbody, Td, Th, Thead, Tr } from '@chakra-ui/react';
 import { Fragment } from 'react';
-import { ModalFrame } from '../kit/index.ts';
+import { ModalFrame } from '../kit/ModalFrame.tsx';
 import { useDialogActions } from './use-dialog.ts';
 import { NO_ENTRY, listLines, scoreboardData } from './store-readers.ts';
 

@@ -26,8 +26,6 @@ export {
   readableOnPanel,
   type AccentPair,
 } from './readable-accent.ts';
-export { modernTheme, legacyTheme, LEGACY_COLOURS, SERIF_STACK } from './themes.ts';
-export { ModalFrame, type ModalFrameProps } from './ModalFrame.tsx';
 export { Panel, type PanelProps } from './Panel.tsx';
 export { useStickToBottom, NewMessagesButton, rowsToDraw, followingRows, FOLLOWING_ROWS, STICK_DISTANCE, type StickToBottom, type NewMessagesButtonProps } from './stick-to-bottom.tsx';
 export {

@@ -1,0 +1,22 @@
+// Everything the component kit draws: the dialogs of each style and the overlays. The play
+// screen loads this part once its first frame is on screen, so the kit's modules are neither
+// run nor set up before then.
+import { ChakraProvider } from '@chakra-ui/react';
+import type { ReactNode } from 'react';
+import { legacyTheme, modernTheme } from '../kit/themes.ts';
+import { JavaDialogHost } from '../java/JavaDialogHost.tsx';
+import { DialogHost } from './DialogHost.tsx';
+import { OpenPageDialog } from './OpenPageDialog.tsx';
+
+export type DialogLook = 'modern' | 'legacy' | 'java';
+
+export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: ReactNode }) {
+  // The page's reset and global look are static sheets the first frame already had.
+  return (
+    <ChakraProvider theme={look === 'modern' ? modernTheme() : legacyTheme()} resetCSS={false} disableGlobalStyle>
+      {look === 'java' ? <JavaDialogHost /> : <DialogHost legacy={look === 'legacy'} />}
+      <OpenPageDialog />
+      {overlays}
+    </ChakraProvider>
+  );
+}
