@@ -31,6 +31,20 @@ describe('inside a batch', () => {
     ]);
   });
 
+  it('a thunk still runs, in a batch and out of one, and its actions join the batch', () => {
+    const store = createClientStore();
+    const heard = vi.fn();
+    store.subscribe(heard);
+    const thunk = (dispatch: (action: object) => unknown) => dispatch(addMessage('from a thunk'));
+    store.batch(() => {
+      store.dispatch(thunk as never);
+      store.dispatch(addMessage('plain'));
+    });
+    expect(heard).toHaveBeenCalledTimes(1);
+    store.dispatch(thunk as never);
+    expect(store.getState().messages).toEqual(['from a thunk', 'plain', 'from a thunk']);
+  });
+
   it.each([
     ['not an object', 'ADD_MESSAGE'],
     ['without a type', { message: 'x' }],

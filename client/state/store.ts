@@ -168,6 +168,12 @@ const OBSERVABLE: string | symbol =
 /** The one action by which a batch's tree reaches Redux; never seen by middleware or reducers. */
 const BATCH_COMMIT = '@@talvane/batch';
 
+/**
+ * The batching enhancer's own dispatch, under the middleware: for the store's maker, which knows
+ * which of its middleware an action would pass through untouched.
+ */
+export const BELOW_MIDDLEWARE: unique symbol = Symbol('dispatch below the middleware');
+
 function checkAction(action: unknown): asserts action is { type: string } {
   // Redux's own checks, kept for the actions a batch runs without it.
   if (typeof action !== 'object' || action === null) throw new Error('Actions must be plain objects.');
@@ -181,8 +187,9 @@ function checkAction(action: unknown): asserts action is { type: string } {
  *
  * Inside a batch the actions run through the reducer here, and the tree they make reaches
  * Redux once, when the outermost batch ends: Redux's per-action work (its checks, its listener
- * round) cost as much as the reducers themselves for a story line. Middleware still sees every
- * action (it sits outside this enhancer), and nobody can tell the difference: `getState` and
+ * round) cost as much as the reducers themselves for a story line. Middleware sits outside this
+ * enhancer and sees what is dispatched through it (the store's maker lets the actions its
+ * middleware would pass on untouched go below it), and nobody can tell the difference: `getState` and
  * `read` answer the batch's tree, and subscribers only ever heard at the end of a batch.
  */
 export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, preloaded) => {
@@ -339,7 +346,19 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
     },
   });
 
-  return { ...store, dispatch, getState, subscribe, batch, read, peek, defer, replaceReducer, [OBSERVABLE]: observable };
+  return {
+    ...store,
+    dispatch,
+    getState,
+    subscribe,
+    batch,
+    read,
+    peek,
+    defer,
+    replaceReducer,
+    [OBSERVABLE]: observable,
+    [BELOW_MIDDLEWARE]: dispatch,
+  };
 };
 
 export interface ChatClock {
@@ -410,6 +429,19 @@ export function createClientStore(options: ClientStoreOptions = {}) {
     devTools: false,
   });
   const { batch } = store;
+  // Inside a batch a plain action other than a chat line passes the thunk and chat-record
+  // middleware untouched: it goes straight to the batch, which spares a story line the two
+  // middleware calls that cost as much as its reducer. Thunks, chat lines and anything outside
+  // a batch take the whole chain.
+  const throughMiddleware = store.dispatch;
+  const belowMiddleware = (store as unknown as { [BELOW_MIDDLEWARE]: typeof store.dispatch })[BELOW_MIDDLEWARE];
+  store.dispatch = ((action: unknown) =>
+    batchDepth > 0 &&
+    typeof action === 'object' &&
+    action !== null &&
+    (action as { type?: unknown }).type !== ActionType.ADD_CHAT_MESSAGE
+      ? belowMiddleware(action as never)
+      : throughMiddleware(action as never)) as typeof store.dispatch;
   store.batch = <R>(work: () => R): R => {
     if (batchDepth++ === 0) batchTime = null;
     try {
