@@ -23,13 +23,13 @@ const StoryLine = memo(function StoryLine({ text }: { text: string }) {
   return <div className="story-line">{text}</div>;
 });
 
-/** The modern story: every entry as stored, following the newest line. */
 // The shortest row each list can have, in pixels (its line height, less a little): a list that
 // follows its end draws enough of its newest rows to fill its height with rows this short.
 const MODERN_ROW = 20;
 const LEGACY_ROW = 15;
 const JAVA_ROW = 19;
 
+/** The modern story: every entry as stored, following the newest line. */
 export function ModernStoryPane({ roomForButtons = false }: { roomForButtons?: boolean }) {
   const messages = useFrameSelector(selectMessages);
   const keys = useEntryKeys(messages);
