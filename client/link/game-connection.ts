@@ -45,8 +45,8 @@ const DEVICE_ID = /^[0-9a-f]{32}$/;
 const SIGNIN_KEY = /^[0-9a-f]{64}$/;
 
 // The packets that show the player something new; a long gap between them is what makes a
-// ping request worth sending.
-const GAP_CHECKED: ReadonlySet<number> = new Set([
+// ping request worth sending. Flags by packet type: the check runs for every story line.
+const GAP_CHECKED: readonly boolean[] = flagsFor([
   Protocol.WRITE_LINE_PACKET,
   Protocol.CLEAR_PACKET,
   Protocol.BUTTONS_PACKET,
@@ -56,6 +56,12 @@ const GAP_CHECKED: ReadonlySet<number> = new Set([
   Protocol.COORDINATES_DIALOG_PACKET,
   Protocol.PLAYER_DIALOG_PACKET,
 ]);
+
+function flagsFor(types: readonly number[]): boolean[] {
+  const flags = new Array<boolean>(Math.max(...types) + 1).fill(false);
+  for (const type of types) flags[type] = true;
+  return flags;
+}
 
 function defaultIdle(maxWaitMs: number): Promise<void> {
   return new Promise((resolve) => {
@@ -228,7 +234,7 @@ export class GameConnection {
    * the clock, which costs more than the rest of the check.
    */
   checkPingGap(type: number, now: number = Date.now()): void {
-    if (!GAP_CHECKED.has(type)) return;
+    if (GAP_CHECKED[type] !== true) return;
     if (this.lastGapPacketAt !== null) {
       const gap = now - this.lastGapPacketAt;
       if (gap >= Protocol.pingTimeout) this.sendPingRequest(gap);

@@ -103,13 +103,14 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
     }
     const steps = routes.get(action.type) ?? everywhere;
     const current = state as unknown as Record<string, unknown>;
-    let next: Record<string, unknown> | null = ownedInBatch(state) ? current : null;
+    let next: Record<string, unknown> | null = null;
     for (let i = 0; i < steps.length; i++) {
       const step = steps[i];
       const before = current[step.name];
       const after = step.run(before, action);
       if (after !== before) {
-        if (next === null) next = adopt({ ...state });
+        // Asked only on a change: a list that grew in place comes back as itself.
+        if (next === null) next = ownedInBatch(state) ? current : adopt({ ...state });
         next[step.name] = after;
       }
     }
