@@ -2,7 +2,7 @@ import { memo, useEffect, useRef } from 'react';
 import { CARD_ENTRY_PREFIX, type ClientState } from '../../state/index.ts';
 import { NewMessagesButton, rowsToDraw, useStickToBottom } from '../kit/index.ts';
 import { cardLines, flattenStory, readCardEntry } from '../story-lines.ts';
-import { useEntryKeys, useFrameSelector } from './frame-selector.ts';
+import { useEntryKeys, useFrameSelector, useRowKeys } from './frame-selector.ts';
 
 const selectMessages = (s: ClientState) => s.messages;
 
@@ -36,11 +36,11 @@ export function ModernStoryPane({ roomForButtons = false }: { roomForButtons?: b
   const list = useRef<HTMLDivElement>(null);
   const { away, goToEnd, following, followRows } = useStickToBottom(list, { shortestRow: MODERN_ROW });
   const shown = rowsToDraw(messages, following, followRows);
-  const skipped = messages.length - shown.length;
+  const rowKeys = useRowKeys(keys, messages.length - shown.length);
   return (
     <div className={`story-pane${roomForButtons ? ' story-pane-room' : ''}${following ? '' : ' story-reading'}`} ref={list} role="log" aria-live="off" aria-label="Story">
       {shown.map((entry, i) => (
-        <StoryLine key={keys[skipped + i]} text={entry} />
+        <StoryLine key={rowKeys[i]} text={entry} />
       ))}
       <NewMessagesButton visible={away} onClick={goToEnd} />
     </div>
@@ -60,7 +60,7 @@ export function LegacyStoryPane() {
   // The legacy box goes back to the end at every change; the hook only says what to draw.
   const { following, followRows } = useStickToBottom(list, { shortestRow: LEGACY_ROW });
   const shown = rowsToDraw(lines, following, followRows);
-  const skipped = lines.length - shown.length;
+  const rowKeys = useRowKeys(keys, lines.length - shown.length);
   useEffect(() => {
     const el = list.current;
     if (el) el.scrollTop = el.scrollHeight;
@@ -69,7 +69,7 @@ export function LegacyStoryPane() {
     <div className="explore">
       <div className={`explore-messages${following ? '' : ' story-reading'}`} id="exploreMessages" ref={list} role="log" aria-label="Story">
         {shown.map((line, i) => (
-          <LegacyLine key={keys[skipped + i]} text={line} />
+          <LegacyLine key={rowKeys[i]} text={line} />
         ))}
       </div>
     </div>
@@ -89,11 +89,11 @@ export function JavaStoryPane() {
   const list = useRef<HTMLDivElement>(null);
   const { away, goToEnd, following, followRows } = useStickToBottom(list, { shortestRow: JAVA_ROW });
   const shown = rowsToDraw(lines, following, followRows);
-  const skipped = lines.length - shown.length;
+  const rowKeys = useRowKeys(keys, lines.length - shown.length);
   return (
     <div className={`tj-story tj-text${following ? '' : ' story-reading'}`} ref={list} role="log" aria-label="Story">
       {shown.map((line, i) => (
-        <JavaLine key={keys[skipped + i]} text={line} />
+        <JavaLine key={rowKeys[i]} text={line} />
       ))}
       <NewMessagesButton visible={away} onClick={goToEnd} light />
     </div>

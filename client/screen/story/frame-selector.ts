@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useStore } from 'react-redux';
 import type { ClientState } from '../../state/index.ts';
 
@@ -43,6 +43,27 @@ export function useEntryKeys(entries: readonly string[]): readonly number[] {
   const keys = alignKeys(p.entries, p.keys, entries, () => p.next++);
   previous.current = { entries, keys, next: p.next };
   return keys;
+}
+
+/**
+ * Keys for the rows a list draws: its entries' keys from `from` on. While most of the rows drawn
+ * are new since the last drawing (a burst of story), rows are keyed by their place from the end
+ * instead: the rows already on the page take the new text in place rather than all being taken
+ * out and made again, which costs a web view far more than the text itself.
+ */
+export function useRowKeys(keys: readonly number[], from: number): readonly (number | string)[] {
+  const drawnNewest = useRef(-1);
+  const count = keys.length - from;
+  let fresh = 0;
+  for (let i = from; i < keys.length; i++) if (keys[i] > drawnNewest.current) fresh++;
+  const newest = count > 0 ? keys[keys.length - 1] : drawnNewest.current;
+  useLayoutEffect(() => {
+    drawnNewest.current = newest;
+  }, [newest]);
+  if (count > 1 && fresh * 2 > count && drawnNewest.current >= 0) {
+    return Array.from({ length: count }, (_, i) => `end-${count - i}`);
+  }
+  return from === 0 ? keys : keys.slice(from);
 }
 
 // A card being filled replaces its entry in place; a near match still keeps the other keys.

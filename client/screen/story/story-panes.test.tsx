@@ -58,3 +58,39 @@ describe('story panes draw the newest rows while the reader follows the end', ()
     expect(rows().at(-1)).toBe('the newest');
   });
 });
+
+describe('rows of a following story list', () => {
+  afterEach(cleanup);
+
+  const nextFrame = () => new Promise((r) => requestAnimationFrame(r));
+
+  it('keep their elements for their lines when one line comes, and take new text in place in a burst', async () => {
+    const view = renderScreen(<ModernStoryPane />, { state: { messages: story(500) } });
+    const list = view.getByRole('log');
+    const rows = () => [...list.querySelectorAll('.story-line')];
+    await act(nextFrame);
+
+    const before = rows();
+    await act(async () => {
+      view.store.dispatch(addMessage('one more'));
+      await nextFrame();
+    });
+    expect(rows().at(-1)!.textContent).toBe('one more');
+    // The row that showed the newest line still shows it: nothing else was drawn again.
+    expect(before.at(-1)!.isConnected).toBe(true);
+    expect(before.at(-1)!.textContent).toBe('line 499');
+
+    // A burst: from its second drawing on, the rows on the page take the newer lines.
+    const burst = async (from: number) => {
+      await act(async () => {
+        for (const line of story(100, from)) view.store.dispatch(addMessage(line));
+        await nextFrame();
+      });
+      return rows();
+    };
+    const drawn = new Set(await burst(1000));
+    const after = await burst(2000);
+    expect(after.map((r) => r.textContent)).toEqual(story(FOLLOWING_ROWS, 2100 - FOLLOWING_ROWS));
+    expect(after.every((r) => drawn.has(r))).toBe(true);
+  });
+});
