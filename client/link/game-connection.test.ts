@@ -4,6 +4,7 @@ import type { BridgeStore } from './host-bridge.ts';
 import { Protocol } from './constants.ts';
 import { ScoreboardPager } from './scoreboard-pager.ts';
 import { UpdateNotifier } from './update-notifier.ts';
+import { arrivalText } from './paced-data.ts';
 
 const HOSTS = { main: 'main.realm.test', test: 'test.realm.test' };
 const FINGERPRINT = '0a1b2cdeadbeefdeadbeefdeadbeef00';
@@ -136,7 +137,7 @@ describe('socket notifications', () => {
   it('connects the planned target after registering its callbacks', () => {
     const c = makeConnection();
     const data: string[] = [];
-    c.connect((text) => data.push(text));
+    c.connect((arrival) => data.push(arrivalText(arrival)));
     expect(socket.connects).toEqual([{ host: HOSTS.main, port: 43302 }]);
     socket.data?.('11\nhi\n');
     expect(data).toEqual(['11\nhi\n']);

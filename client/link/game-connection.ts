@@ -1,6 +1,7 @@
 import { Protocol, clientFeatures, type RealmId } from './constants.ts';
 import { basicFingerprint, deviceFingerprint, isFingerprint } from './fingerprint.ts';
 import type { GameSocket } from './game-socket.ts';
+import type { Arrival } from './paced-data.ts';
 import type { BridgeStore } from './host-bridge.ts';
 
 export type Answer = string | number;
@@ -110,9 +111,9 @@ export class GameConnection {
     this.switchHandler = handler;
   }
 
-  connect(dataHandler: (text: string) => void): void {
+  connect(dataHandler: (data: Arrival) => void): void {
     const { socket, screen } = this.options;
-    socket.onData((text) => dataHandler(text));
+    socket.onData((data) => dataHandler(data));
     socket.onError(() => {
       if (!this.disconnected()) screen.openDialog('connectionFailed', null);
     });

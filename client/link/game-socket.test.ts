@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Window } from 'happy-dom';
 import { BANNER_ID, createGameSocket, utf8Length, type GameSocket, type GameSocketOptions } from './game-socket.ts';
 import { FakeWebSocket } from './testing/fake-websocket.ts';
+import { arrivalText } from './paced-data.ts';
 
 const HOSTS = { main: 'main.realm.test', test: 'test.realm.test' };
 const MAIN = { host: HOSTS.main, port: 43302 };
@@ -18,7 +19,8 @@ function makeSocket(options: GameSocketOptions = {}): GameSocket {
     baseUrl: () => BASE,
     ...options,
   });
-  s.onData((text) => data.push(text));
+  // Binary messages are decoded when their turn comes; these tests take them at once.
+  s.onData((arrival) => data.push(arrivalText(arrival)));
   s.onError(() => events.push('error'));
   s.onClose(() => events.push('close'));
   return s;

@@ -1,4 +1,5 @@
 import { Protocol, type RealmId } from './constants.ts';
+import { PendingBytes, type Arrival } from './paced-data.ts';
 
 export const RELAY_PATH = '/web-client/ws/';
 export const GIVE_UP_AFTER_MS = 600000;
@@ -38,7 +39,8 @@ export type RelayWebSocketFactory = new (url: string) => RelayWebSocket;
 export interface GameSocket {
   connect(target: GameTarget): void;
   write(text: string): void;
-  onData(callback: (text: string) => void): void;
+  /** Text, or a binary message's bytes to decode in turn (with `arrivalText`, or paced). */
+  onData(callback: (data: Arrival) => void): void;
   onError(callback: () => void): void;
   onClose(callback: () => void): void;
   /** Leaves the realm: settles once the socket has closed or the wait has run out. */
@@ -131,7 +133,7 @@ class RelayGameSocket implements GameSocket {
   private queue: string[] = [];
   private bytesReceived = 0;
   private lastActivity = Date.now();
-  private dataCallback: ((text: string) => void) | null = null;
+  private dataCallback: ((data: Arrival) => void) | null = null;
   private errorCallback: (() => void) | null = null;
   private closeCallback: (() => void) | null = null;
   private decoder = new TextDecoder('utf-8');
@@ -193,7 +195,7 @@ class RelayGameSocket implements GameSocket {
     ws.send(text);
   }
 
-  onData(callback: (text: string) => void): void {
+  onData(callback: (data: Arrival) => void): void {
     this.dataCallback = callback;
   }
 
@@ -300,8 +302,7 @@ class RelayGameSocket implements GameSocket {
       this.dataCallback?.(data);
     } else if (isArrayBuffer(data)) {
       this.bytesReceived += data.byteLength;
-      const text = this.decoder.decode(new Uint8Array(data), { stream: true });
-      if (text.length > 0) this.dataCallback?.(text);
+      if (data.byteLength > 0) this.dataCallback?.(new PendingBytes(new Uint8Array(data), this.decoder));
     } else {
       console.error('Received an unsupported WebSocket message type.');
       this.reportError();

@@ -19,7 +19,18 @@ export {
 export { createGameSocket, type GameSocket, type GameSocketOptions, type GameTarget } from './game-socket.ts';
 export { Protocol, clientFeatures, hasClientFeature, type RealmId } from './constants.ts';
 export { ServerPacket, ClientPacket, ITEM_FIELDS, type ServerPacketName, type ClientPacketName } from './packet-types.ts';
-export { pacedData, nextFrame, sliceEnd, PACE_BUDGET_MS, PACE_SLICE_CHARS, type PacedData, type PacedDataOptions } from './paced-data.ts';
+export {
+  pacedData,
+  nextFrame,
+  sliceEnd,
+  arrivalText,
+  PendingBytes,
+  PACE_BUDGET_MS,
+  PACE_SLICE_CHARS,
+  type Arrival,
+  type PacedData,
+  type PacedDataOptions,
+} from './paced-data.ts';
 export { PacketReader, argsNeeded, NOT_YET_KNOWN, UNKNOWN_TYPE, type Packet } from './packet-reader.ts';
 export {
   GameConnection,

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { FRAME_WAIT_MS, nextFrame, pacedData, sliceEnd } from './paced-data.ts';
+import { FRAME_WAIT_MS, PendingBytes, nextFrame, pacedData, sliceEnd } from './paced-data.ts';
 
 // A clock that moves only when the handler works: each slice costs `cost` milliseconds.
 function harness(options: { budgetMs?: number; sliceChars?: number; cost?: number; fail?: (text: string) => boolean } = {}) {
@@ -139,5 +139,33 @@ describe('waiting for the next frame', () => {
     }
     expect(ran).toEqual(['task']);
     expect(done).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('binary messages decoded in turn', () => {
+  const text = '11\nA café for 5 €, said the 🐉\n11\nline two\n';
+  const bytes = new TextEncoder().encode(text);
+
+  it.each([1, 2, 3, 5, 7, 64])('slices of %i bytes make the same text as decoding at once', (size) => {
+    const h = harness({ budgetMs: 1000, sliceChars: size });
+    const decoder = new TextDecoder('utf-8');
+    // Two messages cut inside a character, as a relay may send them.
+    h.data.push(new PendingBytes(bytes.subarray(0, 14), decoder));
+    h.data.push(new PendingBytes(bytes.subarray(14), decoder));
+    h.runTasks();
+    expect(h.handled.join('')).toBe(text);
+    expect(h.handled.every((piece) => piece !== '')).toBe(true);
+    expect(h.data.waiting).toBe(0);
+  });
+
+  it('keeps text and bytes in the order they came, and flush decodes what waits', () => {
+    const h = harness({ budgetMs: 1, sliceChars: 4 });
+    const decoder = new TextDecoder('utf-8');
+    h.data.push(new PendingBytes(new TextEncoder().encode('first line\n'), decoder));
+    h.data.push('then text\n');
+    h.data.push(new PendingBytes(new TextEncoder().encode('last €\n'), decoder));
+    expect(h.data.waiting).toBeGreaterThan(0);
+    h.data.flush();
+    expect(h.handled.join('')).toBe('first line\nthen text\nlast €\n');
   });
 });

@@ -2,12 +2,47 @@
 // delivers up to a quarter of a megabyte at once during a story burst; handled in one go, that
 // holds the page for several frames and every key the player presses waits behind it.
 
+/**
+ * A binary message whose text is decoded when its turn comes, a slice at a time: a burst arrives
+ * far faster than it can be handled, and decoding it all on arrival would hold the page just the
+ * same. The decoder is the one of the stream the bytes came from, so bytes decoded in the order
+ * they arrived make the same text as decoding each message at once.
+ */
+export class PendingBytes {
+  private at = 0;
+
+  constructor(
+    private readonly bytes: Uint8Array,
+    private readonly decoder: TextDecoder,
+  ) {}
+
+  get remaining(): number {
+    return this.bytes.length - this.at;
+  }
+
+  /** The text of up to `max` more bytes; a character cut at the end comes with the next take. */
+  take(max = this.remaining): string {
+    const end = Math.min(this.bytes.length, this.at + Math.max(1, max));
+    const text = this.decoder.decode(this.bytes.subarray(this.at, end), { stream: true });
+    this.at = end;
+    return text;
+  }
+}
+
+/** What a game socket hands on: text, or bytes still to decode. */
+export type Arrival = string | PendingBytes;
+
+/** All the text of an arrival, now. */
+export function arrivalText(arrival: Arrival): string {
+  return typeof arrival === 'string' ? arrival : arrival.take();
+}
+
 export interface PacedData {
   /** Queues text behind what is still waiting and handles as much as the time allows now. */
-  push(text: string): void;
+  push(arrival: Arrival): void;
   /** Handles everything still waiting, now: a close or an account switch must come after it. */
   flush(): void;
-  /** Characters still waiting. */
+  /** Characters (and bytes not yet decoded) still waiting. */
   readonly waiting: number;
 }
 
@@ -84,7 +119,7 @@ export function pacedData(handle: (text: string) => void, options: PacedDataOpti
   const later = options.later ?? nextTask();
   const afterFrame = options.afterFrame ?? nextFrame(later);
 
-  const queue: string[] = [];
+  const queue: Arrival[] = [];
   let head = 0; // where the first queued text's unhandled part starts
   let waiting = 0;
   let scheduled = false;
@@ -92,11 +127,19 @@ export function pacedData(handle: (text: string) => void, options: PacedDataOpti
 
   // One slice off the front of the queue; false when nothing is left.
   const step = (): boolean => {
-    const text = queue[0];
-    if (text === undefined) return false;
-    const end = sliceEnd(text, head, size);
-    const slice = head === 0 && end === text.length ? text : text.slice(head, end);
-    if (end === text.length) {
+    const first = queue[0];
+    if (first === undefined) return false;
+    if (typeof first !== 'string') {
+      const before = first.remaining;
+      const text = first.take(size);
+      if (first.remaining === 0) queue.shift();
+      waiting -= before - first.remaining;
+      if (text !== '') handle(text);
+      return true;
+    }
+    const end = sliceEnd(first, head, size);
+    const slice = head === 0 && end === first.length ? first : first.slice(head, end);
+    if (end === first.length) {
       queue.shift();
       head = 0;
     } else {
@@ -131,10 +174,11 @@ export function pacedData(handle: (text: string) => void, options: PacedDataOpti
   };
 
   return {
-    push(text) {
-      if (text === '') return;
-      queue.push(text);
-      waiting += text.length;
+    push(arrival) {
+      const size = typeof arrival === 'string' ? arrival.length : arrival.remaining;
+      if (size === 0) return;
+      queue.push(arrival);
+      waiting += size;
       // Text that arrives while earlier text waits for its turn keeps its place behind it.
       if (!scheduled) run(false);
     },

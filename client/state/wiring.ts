@@ -1,5 +1,5 @@
 // Small adapters between the store and the game link, for the composition module and tests.
-import { pacedData, type ConnectionScreen, type DialogOpener, type HandshakeResume, type PacedDataOptions } from '../link/index.ts';
+import { pacedData, type Arrival, type ConnectionScreen, type DialogOpener, type HandshakeResume, type PacedDataOptions } from '../link/index.ts';
 import { clearCharacter } from './actions.ts';
 import type { PacketDispatcher } from './dispatcher.ts';
 import type { RealmRestart } from './seams.ts';
@@ -35,7 +35,7 @@ export function handshakeResumeFor(restart: RealmRestart): HandshakeResume {
 interface ConnectionLike {
   setSwitchHandler(handler: () => boolean): void;
   setDisconnectHandler(handler: () => boolean): void;
-  connect(dataHandler: (text: string) => void): void;
+  connect(dataHandler: (data: Arrival) => void): void;
 }
 
 /**
@@ -59,5 +59,5 @@ export function connectDispatcher(
     data.flush();
     return restart.closed();
   });
-  connection.connect((text) => data.push(text));
+  connection.connect((arrival) => data.push(arrival));
 }

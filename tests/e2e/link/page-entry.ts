@@ -4,6 +4,7 @@ import { PacketReader } from '../../../client/link/packet-reader.ts';
 import { GameConnection } from '../../../client/link/game-connection.ts';
 import { installHostBridge } from '../../../client/link/host-bridge.ts';
 import { Protocol } from '../../../client/link/constants.ts';
+import { arrivalText } from '../../../client/link/paced-data.ts';
 
 interface Hosts {
   main: string;
@@ -38,7 +39,8 @@ const linkTest = {
       socket!.onClose(() => resolve('close'));
       socket!.onError(() => resolve('error'));
     });
-    socket.onData((text) => {
+    socket.onData((arrival) => {
+      const text = arrivalText(arrival);
       pieces.push(text);
       for (const p of reader.push(text)) {
         packets++;
@@ -73,8 +75,8 @@ const linkTest = {
     const reader = new PacketReader();
     const seen: string[] = [];
     return new Promise((resolve) => {
-      connection.connect((text) => {
-        for (const p of reader.push(text)) {
+      connection.connect((arrival) => {
+        for (const p of reader.push(arrivalText(arrival))) {
           seen.push(p.type === Protocol.ERROR_PACKET ? `error: ${p.args[0]}` : String(p.type));
           connection.checkPingGap(p.type);
           if (p.type === Protocol.HANDSHAKE_PACKET) void connection.sendHandshakeAnswer();
