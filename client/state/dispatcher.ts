@@ -222,7 +222,12 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
     for (const type of types) handlers[type] = handler;
   };
   for (const [type, field] of Object.entries(ITEM_FIELDS)) {
-    on([Number(type)], (args) => dispatch(updateCharacter({ [field]: args[0] })));
+    on([Number(type)], (args) => {
+      // Set after making the record: a computed key in the literal takes the engine's slow road.
+      const data: Record<string, string> = {};
+      data[field] = args[0];
+      dispatch(updateCharacter(data));
+    });
   }
   on([P.WRITE_LINE_PACKET], (args, type) => {
     checkPingGap(type);

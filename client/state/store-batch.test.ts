@@ -31,6 +31,15 @@ describe('inside a batch', () => {
     ]);
   });
 
+  it('a sign added again in the batch that made the list replaces its earlier self', () => {
+    const store = createClientStore();
+    const sign = (id: number, text: string) => ({ type: 'SIGN_ADD', sign: { id, x: 0, y: 0, author: 'Ori', text } });
+    store.batch(() => {
+      for (const [id, text] of [[7, 'a'], [8, 'b'], [7, 'c']] as const) store.dispatch(sign(id, text));
+    });
+    expect(store.getState().signposts.map((s) => [s.id, s.text])).toEqual([[8, 'b'], [7, 'c']]);
+  });
+
   it('a thunk still runs, in a batch and out of one, and its actions join the batch', () => {
     const store = createClientStore();
     const heard = vi.fn();
@@ -112,6 +121,7 @@ describe('growth in place never reaches a reader', () => {
     // Fields set in place on a slice the batch made: the slice a reader holds keeps its values.
     ['unread ravens and a listing', (s: ReturnType<typeof createClientStore>, i: number) => (s.dispatch({ type: 'RAVENS_UNREAD', unread: i }), s.dispatch({ type: 'RAVEN_LINE', raven: { id: i } })), (st: { ravens: object }) => st.ravens],
     ['mentions and chat lines', (s: ReturnType<typeof createClientStore>, i: number) => (s.dispatch({ type: 'MENTIONED', from: 'Ori' }), s.dispatch(addChatMessage(`Ori: ${i}`))), (st: { chat: object }) => st.chat],
+    ['signposts', (s: ReturnType<typeof createClientStore>, i: number) => s.dispatch({ type: 'SIGN_ADD', sign: { id: i, x: i, y: 0, author: 'Ori', text: `${i}` } }), (st: { signposts: unknown[] }) => st.signposts],
     ['order tags and a deeds listing', (s: ReturnType<typeof createClientStore>, i: number) => (s.dispatch({ type: 'ORDER_TAGS', orders: { Ori: `o${i}` } }), s.dispatch({ type: 'DEED_CARD', card: { num: i } })), (st: { deeds: object }) => st.deeds],
   ] as const)('%s read between two batches stays as read', (_name, add, pick) => {
     const store = createClientStore();

@@ -49,7 +49,10 @@ const INITIAL_DIALOG: DialogState = Object.freeze({});
 // effects are Immer's: a field set to the value it has keeps the slice as it was.
 function withField<K extends keyof DialogState>(state: DialogState, field: K, value: DialogState[K]): DialogState {
   if (state[field] === value && (value !== undefined || field in state)) return state;
-  return { ...state, [field]: value };
+  // Set after the copy: a computed key in the literal takes the engine's slow road.
+  const next: DialogState = { ...state };
+  next[field] = value;
+  return next;
 }
 
 export const setCurrent = createAction<DialogRecord>('dialog/setCurrent');

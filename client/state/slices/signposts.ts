@@ -1,4 +1,5 @@
 import { ActionType as T } from '../actions.ts';
+import { adopt, ownedInBatch } from '../append-scope.ts';
 import { sliceReducer } from './slice-reducer.ts';
 
 export interface Signpost {
@@ -21,7 +22,13 @@ export const signpostsReducer = sliceReducer<SignpostsState>(initialSignposts, {
   [T.SIGN_ADD]: (state, action) => {
     const sign = action.sign as Signpost | undefined;
     if (!sign || typeof sign !== 'object') return state;
-    return [...state.filter((s) => !sameId(s.id, sign.id)), sign];
+    // The signs a batch made and nobody has read are changed in place (see append-scope.ts).
+    const next = ownedInBatch(state) ? (state as Signpost[]) : adopt(new Array<Signpost>(state.length));
+    let kept = 0;
+    for (let i = 0; i < state.length; i++) if (!sameId(state[i].id, sign.id)) next[kept++] = state[i];
+    next.length = kept;
+    next.push(sign);
+    return next;
   },
   [T.SIGN_REMOVE]: (state, action) => {
     const next = state.filter((s) => !sameId(s.id, action.id));
