@@ -39,9 +39,10 @@ export function createStoryRouting(options: StoryRoutingOptions): StoryRouting {
     peek,
     defer: store.defer ? (write, slice) => store.defer!(write, slice) : undefined,
     subscribe: store.subscribe ? (listener) => store.subscribe?.(listener) : undefined,
-    attention: () => notifier?.sendActionIndicator(),
+    attention: notifier ? () => notifier.sendActionIndicator() : undefined,
   });
   // The line forms look at the settings only, which no batch trims.
   const router = createLineRouter({ ...rest, dispatch, getState, read: peek ?? read, story: storyLog });
-  return { router, storyLog, routeLine: (line) => router.line(line) };
+  // The router's own function, which keeps no `this`: one call less for every story line.
+  return { router, storyLog, routeLine: router.line };
 }

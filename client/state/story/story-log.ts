@@ -177,6 +177,11 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     else if (pending !== null) writePending();
     deps.dispatch(action);
   };
+  /** `dispatch` of a plain story entry, for the story lines no card takes. */
+  const addEntry = (message: string) => {
+    if (pending !== null) writePending();
+    deps.dispatch({ type: 'ADD_MESSAGE', message });
+  };
 
   let open: StoryCard | null = null;
   let lastFinished: StoryCard | null = null;
@@ -429,7 +434,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       deps.attention?.();
       const state = cardsView();
       if (state.cardsOn && capture(line, state)) return;
-      dispatch({ type: 'ADD_MESSAGE', message: storyEntryOf(line) });
+      addEntry(storyEntryOf(line));
     },
     cardLine(line) {
       const card = parseCardLine(line);
