@@ -1,6 +1,7 @@
 import { ActionType as T } from '../actions.ts';
 import { sliceReducer } from './slice-reducer.ts';
 import { appendCapped, pendingTrim, replaceAt, settle, truncated } from '../append-scope.ts';
+import { isKillLine } from '../story/kill-lines.ts';
 
 export const STORY_LIMIT = 500;
 
@@ -11,12 +12,8 @@ export type MessagesState = readonly string[];
 
 export const initialMessages: MessagesState = Object.freeze([] as string[]);
 
-const KILL_LINES = [/^You killed it\./, /^You have earned [\d,]+ experience/];
-
-export function isKillLine(entry: string): boolean {
-  const text = entry.trim();
-  return text !== '' && KILL_LINES.some((re) => re.test(text));
-}
+// One reading of a kill line for the story and for the cards that take them back.
+export { isKillLine };
 
 /** Where the story's trailing kill lines (and the blank lines among them) begin; its length when it ends in none. */
 function trailingKillLinesAt(story: MessagesState): number {
