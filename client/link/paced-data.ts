@@ -61,7 +61,9 @@ export interface PacedDataOptions {
   afterFrame?: (callback: () => void) => void;
 }
 
-export const PACE_BUDGET_MS = 2;
+// A millisecond a frame still drains a 10 MB burst in about two seconds, and leaves a web view
+// that paints slowly the rest of its frame (measured: two made WebKit drop one frame in five).
+export const PACE_BUDGET_MS = 1;
 export const PACE_SLICE_CHARS = 8192;
 
 /** A task after any waiting input and drawing: no timer clamping, no frame wait. */
