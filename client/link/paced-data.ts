@@ -61,8 +61,8 @@ export interface PacedDataOptions {
   afterFrame?: (callback: () => void) => void;
 }
 
-// A millisecond a frame still drains a 10 MB burst in about two seconds, and leaves a web view
-// that paints slowly the rest of its frame (measured: two made WebKit drop one frame in five).
+// A millisecond a frame still drains a 10 MB burst in about two seconds and leaves the rest of
+// the frame to a web view that paints slowly (measured: with two, WebKit missed frames).
 export const PACE_BUDGET_MS = 1;
 export const PACE_SLICE_CHARS = 8192;
 
