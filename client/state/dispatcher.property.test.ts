@@ -1,7 +1,7 @@
 import fc from 'fast-check';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ServerPacket as P } from '../link/index.ts';
-import { harness, pkt } from './testing.ts';
+import { cutInPieces, harness, pkt } from './testing.ts';
 
 // Argument lines: any text without a line feed, often with the awkward bits (a carriage return
 // at the end, multi-byte characters, colons, prefixes the chat parser looks for).
@@ -40,13 +40,7 @@ describe('cutting the stream', () => {
   it('gives the same final state however the text is cut into pieces', () => {
     fc.assert(
       fc.property(stream, fc.array(fc.nat(), { maxLength: 30 }), (text, cuts) => {
-        const points = [...new Set(cuts.map((c) => c % (text.length + 1)))].sort((a, b) => a - b);
-        const pieces: string[] = [];
-        let at = 0;
-        for (const p of [...points, text.length]) {
-          pieces.push(text.slice(at, p));
-          at = p;
-        }
+        const pieces = cutInPieces(text, cuts);
         expect(play(pieces)).toEqual(play([text]));
       }),
       { numRuns: 300 },

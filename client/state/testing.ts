@@ -55,3 +55,15 @@ export function harness(overrides: Partial<PacketDispatcherOptions> = {}) {
   });
   return { store, dispatcher, connection, calls, prompts, dispatched, reader, state: () => store.getState() };
 }
+
+/** The text cut at the given points (taken modulo its length, in order, each once): the pieces a socket may deliver. */
+export function cutInPieces(text: string, cuts: readonly number[]): string[] {
+  const points = [...new Set(cuts.map((c) => c % (text.length + 1)))].sort((a, b) => a - b);
+  const pieces: string[] = [];
+  let at = 0;
+  for (const p of [...points, text.length]) {
+    pieces.push(text.slice(at, p));
+    at = p;
+  }
+  return pieces;
+}

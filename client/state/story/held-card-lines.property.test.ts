@@ -6,7 +6,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Protocol, ServerPacket as P } from '../../link/index.ts';
 import { createStoryRouting } from '../lines/index.ts';
 import type { ClientState } from '../store.ts';
-import { harness, pkt } from '../testing.ts';
+import { cutInPieces, harness, pkt } from '../testing.ts';
 
 const storyLine = fc.constantFrom(
   'TALVANE_CARD|fight|monster|The fight with a wight',
@@ -63,13 +63,7 @@ describe('card lines held until someone looks', () => {
   it('give the story, and the screens read between them, of lines written at once', () => {
     fc.assert(
       fc.property(stream, fc.array(fc.nat(), { maxLength: 12 }), (text, cuts) => {
-        const points = [...new Set(cuts.map((c) => c % (text.length + 1)))].sort((a, b) => a - b);
-        const pieces: string[] = [];
-        let at = 0;
-        for (const p of [...points, text.length]) {
-          pieces.push(text.slice(at, p));
-          at = p;
-        }
+        const pieces = cutInPieces(text, cuts);
         expect(play(pieces, true)).toEqual(play([text], false));
       }),
       { numRuns: 200 },
