@@ -1,12 +1,12 @@
 // Lines about the chat: a reaction to a message, and a mention of the player.
-import { digits, trimLineEnd } from './text.ts';
+import { digits, startsWithAnyCase, trimLineEnd } from './text.ts';
 import { recognised, type LineEffect, type LineRow } from './types.ts';
 
 const REACT = /^TALVANE_REACT:([A-Za-z0-9]+):([A-Za-z]+):(.*)$/is;
 
 /** The whole line, prefix included, is matched without regard to case. */
 export const reactRow: LineRow = (line) => {
-  if (line.length < 14 || line.slice(0, 14).toUpperCase() !== 'TALVANE_REACT:') return null;
+  if (!startsWithAnyCase(line, 'TALVANE_REACT:')) return null;
   const m = REACT.exec(trimLineEnd(line));
   return m ? recognised([{ type: 'ADD_REACTION', key: m[1], code: m[2], name: m[3] }]) : null;
 };

@@ -42,6 +42,7 @@ describe('lines that change the store', () => {
     // row 12, any case
     ['talvane_react:m42:LIKE:Frodo: of the Shire', { type: 'ADD_REACTION', key: 'm42', code: 'LIKE', name: 'Frodo: of the Shire' }],
     ['TALVANE_REACT:k1:like:Gimrek', { type: 'ADD_REACTION', key: 'k1', code: 'like', name: 'Gimrek' }],
+    ['TaLvAnE_rEaCt:K1:Like:Ori', { type: 'ADD_REACTION', key: 'K1', code: 'Like', name: 'Ori' }],
     // rows 13 to 15
     [' TALVANE_ORDERS:  a=Iron Hills,,=x,b,c=Rangers=2  '.trimStart(), { type: 'ORDER_TAGS', orders: { a: 'Iron Hills', c: 'Rangers=2' } }],
     ['TALVANE_BANNERS:Iron Hills=#8a5A2b,Rangers=green,Elves=#abc', { type: 'ORDER_BANNERS', banners: { 'Iron Hills': '#8a5A2b' } }],
@@ -308,6 +309,9 @@ describe('lines that almost match go to the story', () => {
     'TALVANE_REALM:1',
     `TALVANE_PUSHTOKEN:${HEX}0`,
     'TALVANE_REACT:k-1:like:Sam',
+    'TALVANE-REACT:k1:like:Sam',
+    'TALVANE_REACT;k1:like:Sam',
+    'TALVANE_RE\u00c0CT:k1:like:Sam',
     'TALVANE_REACT:k1:l1ke:Sam',
     'TALVANE_DEED:12:2:5:7:Wight-bane',
     'TALVANE_DEEDS_END:5:3:x:Friend',

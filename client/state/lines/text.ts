@@ -1,6 +1,23 @@
 // Small readers shared by the line forms. Every one is linear in the length of its input: the
 // realm's lines are untrusted and may be long.
 
+/**
+ * Whether `line` begins with `prefix` with ASCII letters in either case, as a pattern with the
+ * `i` flag compares them (it folds no other character into an ASCII letter). Without copying
+ * the line's head, which cost a story line beginning with "t" more than the rest of its way.
+ */
+export function startsWithAnyCase(line: string, prefix: string): boolean {
+  if (line.length < prefix.length) return false;
+  for (let i = 0; i < prefix.length; i++) {
+    const want = prefix.charCodeAt(i);
+    const got = line.charCodeAt(i);
+    if (got === want) continue;
+    const letter = (want | 32) >= 97 && (want | 32) <= 122;
+    if (!letter || (got | 32) !== (want | 32)) return false;
+  }
+  return true;
+}
+
 /** A line without the white space at its end (every form allows and ignores it). */
 export function trimLineEnd(line: string): string {
   return line.trimEnd();
