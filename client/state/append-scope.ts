@@ -51,6 +51,12 @@ interface Overlong {
   readonly list: unknown[];
   readonly limit: number;
   readonly trimmed?: Trimmed;
+  /**
+   * How many entries at the list's head are gone already. Counted rather than worked out from
+   * the limit: a list cut at its end (a victory taking back the kill lines) keeps losing the
+   * head entries that one appended entry at a time it would have lost before the cut.
+   */
+  dead: number;
 }
 
 let overlong: Overlong[] = [];
@@ -60,11 +66,17 @@ let overlong: Overlong[] = [];
 const SHIFTS_BEFORE_SPLICE = 16;
 
 function trim(entry: Overlong): void {
-  const extra = entry.list.length - entry.limit;
+  const extra = entry.dead;
   if (extra <= 0) return;
+  entry.dead = 0;
   if (extra <= SHIFTS_BEFORE_SPLICE) for (let i = 0; i < extra; i++) entry.list.shift();
   else entry.list.splice(0, extra);
   entry.trimmed?.(entry.list, extra);
+}
+
+function overlongEntry(list: readonly unknown[]): Overlong | undefined {
+  for (let i = 0; i < overlong.length; i++) if (overlong[i].list === list) return overlong[i];
+  return undefined;
 }
 
 /**
@@ -72,8 +84,7 @@ function trim(entry: Overlong): void {
  * and will lose them when settled. 0 for any other list.
  */
 export function pendingTrim(list: readonly unknown[]): number {
-  for (const entry of overlong) if (entry.list === list) return Math.max(0, list.length - entry.limit);
-  return 0;
+  return overlongEntry(list)?.dead ?? 0;
 }
 
 /** Brings every list that ran past its limit back to it. */
@@ -93,8 +104,12 @@ export function appendCapped<T>(list: readonly T[], item: T, limit: number, trim
   if (scope !== null && scope.has(list)) {
     const own = list as T[];
     own.push(item);
-    if (own.length === limit + 1) overlong.push({ list: own, limit, trimmed });
-    else if (own.length > limit + SLACK) trim({ list: own, limit, trimmed });
+    if (own.length > limit) {
+      let entry = overlongEntry(own);
+      if (entry === undefined) overlong.push((entry = { list: own, limit, trimmed, dead: 0 }));
+      if (own.length - entry.dead > limit) entry.dead = own.length - limit;
+      if (entry.dead > SLACK) trim(entry);
+    }
     return own;
   }
   const n = list.length;
@@ -108,6 +123,8 @@ export function appendCapped<T>(list: readonly T[], item: T, limit: number, trim
 export function truncated<T>(list: readonly T[], length: number): readonly T[] {
   if (scope !== null && scope.has(list)) {
     (list as T[]).length = length;
+    const entry = overlongEntry(list);
+    if (entry !== undefined && entry.dead > length) entry.dead = length;
     return list;
   }
   // Made here and read by nobody yet: the lines that follow may grow it in place.

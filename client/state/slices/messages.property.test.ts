@@ -167,3 +167,37 @@ it('an update passes over an entry of its card that is due to go, to the one tha
   expect(story[100]).toBe(entry('new'));
   expect(story.includes(entry('old'))).toBe(false);
 });
+
+describe('kill lines taken back from a story the batch has run past its limit', () => {
+  it.each([
+    // Entries in the batch past the limit, then kill lines: the oldest stay gone after the cut.
+    ['a few past the limit', 10],
+    ['more than the store lets a batch run past before trimming', 200],
+  ])('%s', (_name, extra) => {
+    const store = createClientStore();
+    store.batch(() => {
+      for (let i = 0; i < STORY_LIMIT + extra; i++) store.dispatch(addMessage(`line ${i}`));
+      store.dispatch(addMessage('You killed it.'));
+      store.dispatch(addMessage(''));
+      store.dispatch(addMessage('You have earned 80 experience.'));
+      store.dispatch(takeBackKillLines());
+      store.dispatch(addMessage('after'));
+    });
+    const story = store.getState().messages;
+    // As one action at a time: the newest 500 before the kill lines lost three of theirs to
+    // them, and the line after them joined.
+    const plain = Array.from({ length: STORY_LIMIT + extra }, (_, i) => `line ${i}`).slice(3 + extra);
+    expect(story).toEqual([...plain, 'after']);
+  });
+
+  it('a story of nothing but kill lines is emptied, not cut into the entries already gone', () => {
+    const store = createClientStore();
+    store.batch(() => {
+      store.dispatch(addMessage('first'));
+      for (let i = 0; i < STORY_LIMIT; i++) store.dispatch(addMessage(i % 2 ? 'You killed it.' : ''));
+      store.dispatch(takeBackKillLines());
+      store.dispatch(addMessage('after'));
+    });
+    expect(store.getState().messages).toEqual(['after']);
+  });
+});

@@ -15,11 +15,14 @@ export const initialMessages: MessagesState = Object.freeze([] as string[]);
 // One reading of a kill line for the story and for the cards that take them back.
 export { isKillLine };
 
-/** Where the story's trailing kill lines (and the blank lines among them) begin; its length when it ends in none. */
-function trailingKillLinesAt(story: MessagesState): number {
+/**
+ * Where the story's trailing kill lines (and the blank lines among them) begin; its length when
+ * it ends in none. The first `gone` entries are no longer the story's (see `pendingTrim`).
+ */
+function trailingKillLinesAt(story: MessagesState, gone = 0): number {
   let cut = story.length;
   let killed = false;
-  while (cut > 0) {
+  while (cut > gone) {
     const entry = story[cut - 1];
     if (entry.trim() === '') cut--;
     else if (isKillLine(entry)) {
@@ -229,8 +232,9 @@ function updateStoryCard(state: MessagesState, id: unknown, message: string): Me
 }
 
 function takeBackKillLines(state: MessagesState): MessagesState {
-  settle();
-  const cut = trailingKillLinesAt(state);
+  // Cut at the end of the story as the batch holds it, past its limit: trimming its head first
+  // moved the whole story for every victory.
+  const cut = trailingKillLinesAt(state, pendingTrim(state));
   if (cut === state.length) return state;
   const followed = state === marked && state.length === markedLength;
   const next = truncated(state, cut);

@@ -200,14 +200,11 @@ export function parseCardLine(line: string): CardLine | null {
     const percentNumber = tilde < 0 ? null : numberOrNull(after < 0 ? progress.slice(tilde + 1) : progress.slice(tilde + 1, after));
     const chips = parseChips(fieldAt(text, bar + 1));
     const share = third >= 0 && fieldAt(text, third) === 'share';
-    if (levelNumber === null && percentNumber === null) return { kind: 'end', chips, share };
-    return {
-      kind: 'end',
-      chips,
-      ...(levelNumber === null ? {} : { level: levelNumber }),
-      ...(percentNumber === null ? {} : { percent: percentNumber }),
-      share,
-    };
+    // Written out case by case: spreads of optional fields take the engine's slow road.
+    if (levelNumber === null) return percentNumber === null ? { kind: 'end', chips, share } : { kind: 'end', chips, percent: percentNumber, share };
+    return percentNumber === null
+      ? { kind: 'end', chips, level: levelNumber, share }
+      : { kind: 'end', chips, level: levelNumber, percent: percentNumber, share };
   }
   const head = bar < 0 ? text : text.slice(0, bar);
   switch (head) {

@@ -52,13 +52,36 @@ export interface WrittenEntry {
 }
 
 /**
+ * A card the story log made: every field there, in the order the entry is written, the absent
+ * ones undefined (JSON leaves them out). Its fields need no check of their order before they
+ * are written out one by one, and one shape for every card keeps the log on its fast paths.
+ */
+export class MadeCard implements StoryCard {
+  constructor(
+    readonly id: number,
+    readonly kind: string,
+    readonly emblem: string,
+    readonly title: string,
+    readonly sub: string,
+    readonly lines: readonly string[],
+    readonly chips: readonly Chip[],
+    readonly extra: string,
+    readonly done: boolean,
+    readonly level?: number,
+    readonly percent?: number,
+    readonly share?: boolean,
+    readonly shared?: boolean,
+  ) {}
+}
+
+/**
  * The story entry of a card, written out as JSON.stringify writes the record. A card of the
  * fields below, in this order, is written field by field: the engine's general writer cost
  * more than the rest of a card line's way into the story. Any other record goes to the
  * general writer, with its id moved to the front.
  */
 export function writeCardEntry(card: StoryCard): WrittenEntry {
-  const written = isPlainCard(card) ? writePlainCard(card) : null;
+  const written = card instanceof MadeCard || isPlainCard(card) ? writePlainCard(card) : null;
   if (written !== null) return written;
   let json = JSON.stringify(card);
   if (!json.startsWith('{"id":')) {
@@ -129,7 +152,7 @@ function writePlainCard(card: StoryCard): WrittenEntry | null {
  * come in the order a card's do (see `writeCardEntry`); null for any other.
  */
 export function writeCardTail(card: StoryCard): string | null {
-  return isPlainCard(card) ? plainCardTail(card) : null;
+  return card instanceof MadeCard || isPlainCard(card) ? plainCardTail(card) : null;
 }
 
 function plainCardTail(card: StoryCard): string | null {

@@ -2,7 +2,7 @@
 // lines of the realm are assembled into story cards. The card being filled, the last finished
 // card, the share offer and the card ids live here for the page's life; the store holds only
 // the entries and the `storyCard` slice.
-import { cardEntry, CARD_ENTRY_PREFIX, jsonString, readCardEntry, writeCardEntry, writeCardTail, type Chip, type StoryCard } from './card-record.ts';
+import { cardEntry, CARD_ENTRY_PREFIX, jsonString, MadeCard, readCardEntry, writeCardEntry, writeCardTail, type Chip, type StoryCard } from './card-record.ts';
 import { parseCardLine, type CardLine, type ForgePiece, type TableState } from './card-lines.ts';
 import { isKillLine, isTableChatter } from './kill-lines.ts';
 import { cardEntryAt, hasCardEntry, lastCardEntryAt } from '../slices/messages.ts';
@@ -108,11 +108,7 @@ const cardsViewOf = (state: StoryStateView): CardsView => ({
 
 const NOT_FOUND = -1;
 
-/**
- * A card as the log keeps it: every field there, in the order the entry is written, the absent
- * ones undefined (JSON leaves them out). One shape for every card keeps the log's own code on
- * its fast paths, where spreads and added fields built a new shape per kind of change.
- */
+/** A card as the log keeps it (see `MadeCard`). */
 function makeCard(
   id: number,
   kind: string,
@@ -128,11 +124,15 @@ function makeCard(
   share?: boolean,
   shared?: boolean,
 ): StoryCard {
-  return { id, kind, emblem, title, sub, lines, chips, extra, done, level, percent, share, shared };
+  return new MadeCard(id, kind, emblem, title, sub, lines, chips, extra, done, level, percent, share, shared);
 }
 
 const withLines = (c: StoryCard, lines: readonly string[]): StoryCard =>
   makeCard(c.id, c.kind, c.emblem, c.title, c.sub, lines, c.chips, c.extra, c.done, c.level, c.percent, c.share, c.shared);
+
+/** The card with its share marks changed; a list of lines of its own, as the open card's grows in place. */
+const withShare = (c: StoryCard, share: boolean | undefined, shared: boolean | undefined): StoryCard =>
+  makeCard(c.id, c.kind, c.emblem, c.title, c.sub, c.lines.slice(), c.chips, c.extra, c.done, c.level, c.percent, share, shared);
 
 /** The position of card `id`'s entry: the story keeps where its cards are (see its slice). */
 const entryIndexIn = (story: readonly string[], id: number): number => lastCardEntryAt(story, id);
@@ -158,38 +158,71 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   // The open card's newest entry while it waits to be written (see `defer`): added to the
   // story, or written over the card's entry there. Nothing has reached the story since it was
   // made (the store writes it first), so the card is in the story as far as anyone can tell.
-  let pending: { readonly id: number; readonly entry: string; readonly add: boolean } | null = null;
+  // Three plain variables rather than a record made anew for every line of a fight.
+  let waiting = false;
+  let pendingId = 0;
+  let pendingEntry = '';
+  let pendingAdd = false;
   const writePending = () => {
-    const waiting = pending;
-    if (waiting === null) return;
-    pending = null;
-    if (waiting.add) deps.dispatch({ type: 'ADD_MESSAGE', message: waiting.entry });
-    else deps.dispatch({ type: 'UPDATE_STORY_CARD', id: waiting.id, message: waiting.entry });
+    if (!waiting) return;
+    const id = pendingId;
+    const entry = pendingEntry;
+    waiting = false;
+    pendingEntry = '';
+    if (pendingAdd) deps.dispatch({ type: 'ADD_MESSAGE', message: entry });
+    else deps.dispatch({ type: 'UPDATE_STORY_CARD', id, message: entry });
   };
   const hold = (id: number, entry: string, add: boolean) => {
-    if (pending !== null && pending.id !== id) writePending();
-    pending = { id, entry, add: add || (pending !== null && pending.add) };
-    deps.defer!(writePending, 'messages');
+    if (waiting && pendingId !== id) writePending();
+    // While an entry waits, the store still has the write queued: no need to ask again.
+    const queued = waiting;
+    pendingAdd = add || (queued && pendingAdd);
+    waiting = true;
+    pendingId = id;
+    pendingEntry = entry;
+    if (!queued) deps.defer!(writePending, 'messages');
   };
   const dispatch = (action: StoryAction) => {
     if (action.type.startsWith('STORY_')) view = null;
     // The story's own actions keep their order with the open card's waiting entry.
-    else if (pending !== null) writePending();
+    else if (waiting) writePending();
     deps.dispatch(action);
   };
   /** `dispatch` of a plain story entry, for the story lines no card takes. */
   const addEntry = (message: string) => {
-    if (pending !== null) writePending();
+    if (waiting) writePending();
     deps.dispatch({ type: 'ADD_MESSAGE', message });
   };
 
+  // Which card is open, while the store has not heard it yet (see `defer`): a fight opens and
+  // closes its card within one piece of text, and nobody can see the card open in between.
+  let openWaiting = false;
+  let openValue: number | undefined;
+  const writeOpen = () => {
+    if (!openWaiting) return;
+    openWaiting = false;
+    view = null;
+    deps.dispatch(openValue === undefined ? { type: 'STORY_CARD_OPEN' } : { type: 'STORY_CARD_OPEN', id: openValue });
+  };
+  /** Tells the store which card is open (none when `id` is undefined). */
+  const setOpen = (id: number | undefined) => {
+    if (!deps.defer) return dispatch(id === undefined ? { type: 'STORY_CARD_OPEN' } : { type: 'STORY_CARD_OPEN', id });
+    openValue = id;
+    if (openWaiting) return;
+    openWaiting = true;
+    deps.defer(writeOpen, 'storyCard');
+  };
+
+  // The open card's list of lines is the log's own: a line is pushed onto it rather than the
+  // card copied with a longer list for every blow of a fight. So the open card is never kept
+  // among the written cards below, and a copy of it made for anyone else gets its own list.
   let open: StoryCard | null = null;
   let lastFinished: StoryCard | null = null;
   let skipNext = false;
   let nextId = 1;
   let shareHolder: StoryCard | null = null;
 
-  const inStory = (id: number): boolean => (pending !== null && pending.id === id) || peek((state) => hasCardEntry(state.messages, id));
+  const inStory = (id: number): boolean => (waiting && pendingId === id) || peek((state) => hasCardEntry(state.messages, id));
   // The entries this log wrote last for its newest cards, each with the card it wrote out. An
   // entry in the story that is exactly one of these is that card: no need to read it back.
   // A ring of the last few: a card written again keeps its place, a new one takes the oldest.
@@ -197,6 +230,8 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   const writtenCards: ({ readonly card: StoryCard; readonly entry: string } | undefined)[] = new Array(WRITTEN_KEPT).fill(undefined);
   let nextWritten = 0;
   function put(card: StoryCard, entry: string): string {
+    // The open card's lines still grow: its entry is read back if anyone asks.
+    if (open !== null && card.lines === open.lines) return entry;
     for (let i = 0; i < WRITTEN_KEPT; i++) {
       if (writtenCards[i]?.card.id === card.id) {
         writtenCards[i] = { card, entry };
@@ -214,7 +249,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
 
   /** The card stored under `id`, as the story holds it now. */
   const storedCard = (id: number): StoryCard | null => {
-    if (pending !== null && pending.id === id) writePending();
+    if (waiting && pendingId === id) writePending();
     // A look that leaves the story untrimmed, and the card's held entry (if another) waiting.
     return peek((state) => {
       const at = deps.peek ? cardEntryAt(state.messages, id) : entryIndexIn(state.messages, id);
@@ -227,15 +262,10 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
 
   function write(card: StoryCard, entry = cardEntry(card), present = inStory(card.id)): void {
     // This entry is newer than the card's waiting one, which may not even be in the story yet.
-    if (pending !== null && pending.id === card.id) {
-      present = !pending.add;
-      if (pending.add) {
-        pending = null;
-        put(card, entry);
-        dispatch({ type: 'ADD_MESSAGE', message: entry });
-        return;
-      }
-      pending = null;
+    if (waiting && pendingId === card.id) {
+      present = !pendingAdd;
+      waiting = false;
+      pendingEntry = '';
     }
     put(card, entry);
     if (present) dispatch({ type: 'UPDATE_STORY_CARD', id: card.id, message: entry });
@@ -247,22 +277,24 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   // entry spares writing the whole record out again for every line.
   // Kept as the entry's two parts, up to the end of its lines and from there on, so that a new
   // line joins them without copying what they hold: nobody reads the entry until it is settled.
-  let written: { readonly card: StoryCard; readonly head: string; readonly tail: string } | null = null;
+  // `count` is how many of the card's lines the first part holds.
+  let written: { card: StoryCard; head: string; tail: string; count: number } | null = null;
 
   function openEntry(card: StoryCard): string {
     const { entry, linesEnd, head, tail } = writeCardEntry(card);
-    if (head !== undefined && tail !== undefined) written = { card, head, tail };
-    else written = linesEnd >= 0 ? { card, head: entry.slice(0, linesEnd), tail: entry.slice(linesEnd) } : null;
+    const count = card.lines.length;
+    if (head !== undefined && tail !== undefined) written = { card, head, tail, count };
+    else written = linesEnd >= 0 ? { card, head: entry.slice(0, linesEnd), tail: entry.slice(linesEnd), count } : null;
     return entry;
   }
 
-  /** The entry of `card`, which is `before` with `line` appended to its lines. */
-  function entryWithLine(before: StoryCard, card: StoryCard, line: string): string {
-    if (written === null || written.card !== before) return openEntry(card);
-    const item = before.lines.length === 0 ? jsonString(line) : `,${jsonString(line)}`;
-    const head = written.head + item;
-    written = { card, head, tail: written.tail };
-    return head + written.tail;
+  /** The entry of `card` once `line`, its newest line, joined its list. */
+  function entryWithLine(card: StoryCard, line: string): string {
+    const w = written;
+    if (w === null || w.card !== card || w.count !== card.lines.length - 1) return openEntry(card);
+    w.head += w.count === 0 ? jsonString(line) : ',' + jsonString(line);
+    w.count++;
+    return w.head + w.tail;
   }
 
   /** Keeps the page's copies of a card in step with a change made to it. */
@@ -278,7 +310,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     if (holder && holder.id !== card.id && !holder.shared) {
       const stored = storedCard(holder.id);
       if (stored && stored.share && !stored.shared) {
-        const withdrawn = { ...stored, share: false };
+        const withdrawn = withShare(stored, false, stored.shared);
         dispatch({ type: 'UPDATE_STORY_CARD', id: withdrawn.id, message: put(withdrawn, cardEntry(withdrawn)) });
         replaceCopies(withdrawn);
       }
@@ -305,7 +337,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       takeBackKillLines(lastFinished);
     }
     open = newCard(kind, emblem, title);
-    dispatch({ type: 'STORY_CARD_OPEN', id: open.id });
+    setOpen(open.id);
     const entry = put(open, openEntry(open));
     // Held like its lines: a card begun and ended in one batch reaches the story once.
     if (deps.defer) hold(open.id, entry, true);
@@ -319,7 +351,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     }
     const card = open;
     open = null;
-    dispatch({ type: 'STORY_CARD_OPEN' });
+    setOpen(undefined);
     if (!card) return;
     const present = inStory(card.id);
     const finished = makeCard(
@@ -341,7 +373,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     if (finished.share) offerShare(finished);
     if (present || finished.chips.length > 0 || finished.lines.length > 0) {
       // The entry up to the end of its lines is the open card's last one: only the rest is new.
-      const splice = written !== null && written.card === card && finished.lines === card.lines ? written : null;
+      const splice = written !== null && written.card === card && written.count === card.lines.length && finished.lines === card.lines ? written : null;
       const tail = splice === null ? null : writeCardTail(finished);
       write(finished, splice !== null && tail !== null ? splice.head + tail : cardEntry(finished), present);
     }
@@ -365,8 +397,13 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   }
 
   function takeCardLine(line: CardLine): void {
-    const state = cardsView();
+    let state = cardsView();
     if (!state.cardsOn) {
+      // The store's own open card, not the one waiting to be told.
+      if (openWaiting) {
+        writeOpen();
+        state = cardsView();
+      }
       // Nothing of a card shows in a style that draws none; its lines are simply dropped.
       if (line.kind === 'begin' || line.kind === 'end' || line.kind === 'one') {
         open = null;
@@ -415,15 +452,13 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       // The entry left the story (cleared, or pushed out by newer lines): the card starts afresh.
       const o = open;
       open = makeCard(nextId++, o.kind, o.emblem, o.title, o.sub, [], [], o.extra, false, o.level, o.percent, o.share, o.shared);
-      dispatch({ type: 'STORY_CARD_OPEN', id: open.id });
+      setOpen(open.id);
     }
-    if (line.trim() === '' && open.lines.length === 0) return true;
-    const before = open;
+    const lines = open.lines as string[];
+    if (lines.length === 0 && line.trim() === '') return true;
     const added = line.trimEnd();
-    open = withLines(before, [...before.lines, added]);
-    // Not kept among the written cards: the card's end writes it again, and a lookup of an
-    // open card (a share) may read its entry back.
-    const entry = entryWithLine(before, open, added);
+    lines.push(added);
+    const entry = entryWithLine(open, added);
     if (present && deps.defer) hold(open.id, entry, false);
     else dispatch(present ? { type: 'UPDATE_STORY_CARD', id: open.id, message: entry } : { type: 'ADD_MESSAGE', message: entry });
     return true;
@@ -447,7 +482,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       const stored = storedCard(id);
       const known = stored ?? [shareHolder, lastFinished, open].find((card) => card?.id === id) ?? null;
       if (!known) return;
-      const shared = { ...known, shared: true };
+      const shared = withShare(known, known.share, true);
       replaceCopies(shared);
       if (stored) dispatch({ type: 'UPDATE_STORY_CARD', id, message: put(shared, cardEntry(shared)) });
     },
