@@ -1,7 +1,7 @@
 // Lines that reach past the story to the web site and the account: opening one of the site's
 // pages, a passkey request and the two-factor set-up address.
 import { trimLineEnd } from './text.ts';
-import { hasVersionPrefix, recognised, SWALLOWED, type LineContext, type LineRow } from './types.ts';
+import { hasVersionPrefix, recognised, rowOf, SWALLOWED, type LineContext, type LineRow } from './types.ts';
 
 const OPEN_PREFIX = 'TALVANE_OPEN:';
 const PAGE_PATH = /^\/[a-z][a-z0-9-]{0,40}\.php$/;
@@ -25,8 +25,7 @@ export function acceptedPage(address: string, siteOrigin: string): string | null
 }
 
 /** Always the router's: a page that fails a test is dropped, never shown as text. */
-export const openPageRow: LineRow = (line, ctx: LineContext) => {
-  if (!line.startsWith(OPEN_PREFIX)) return null;
+const readOpenPage: LineRow = (line, ctx: LineContext) => {
   const page = acceptedPage(trimLineEnd(line).slice(OPEN_PREFIX.length), ctx.siteOrigin);
   if (page === null) return SWALLOWED;
   return hasVersionPrefix(ctx.clientVersion, 'web-') || hasVersionPrefix(ctx.clientVersion, 'dev')
@@ -34,18 +33,22 @@ export const openPageRow: LineRow = (line, ctx: LineContext) => {
     : recognised([], [{ kind: 'openExternal', url: page }]);
 };
 
+export const openPageRow = rowOf([['OPEN:', readOpenPage]]);
+
 const PASSKEY = /^TALVANE_PASSKEY:(register|verify|login):([0-9a-f]{64})$/;
 
-export const passkeyRow: LineRow = (line) => {
-  if (!line.startsWith('TALVANE_PASSKEY:')) return null;
+const readPasskey: LineRow = (line) => {
   const m = PASSKEY.exec(trimLineEnd(line));
   return m ? recognised([{ type: 'dialog/setPasskeyRequest', payload: { purpose: m[1], ticket: m[2] } }]) : null;
 };
 
+export const passkeyRow = rowOf([['PASSKEY:', readPasskey]]);
+
 const MFA_PREFIX = 'TALVANE_MFA_SETUP:';
 
-export const mfaSetupRow: LineRow = (line) => {
-  if (!line.startsWith(MFA_PREFIX)) return null;
+const readMfaSetup: LineRow = (line) => {
   const address = line.slice(MFA_PREFIX.length).trim();
   return address.startsWith('otpauth://totp/') ? recognised([{ type: 'dialog/setMfaSetupUri', payload: address }]) : null;
 };
+
+export const mfaSetupRow = rowOf([['MFA_SETUP:', readMfaSetup]]);

@@ -1,13 +1,12 @@
 // Lines about the character and the players around it: isle goods, another player's kind of
 // client, and the realm the character is in.
 import { digits, trimLineEnd } from './text.ts';
-import { recognised, type LineRow } from './types.ts';
+import { recognised, rowOf, type LineRow } from './types.ts';
 
 const ISLE = /^TALVANE_ISLE:(\d+),(\d+),(\d+),(\d+),(\d+)$/;
 const ISLE_FIELDS = ['mithril', 'lembas', 'athelas', 'phial', 'coats'] as const;
 
-export const isleRow: LineRow = (line) => {
-  if (!line.startsWith('TALVANE_ISLE:')) return null;
+const readIsle: LineRow = (line) => {
   const m = ISLE.exec(trimLineEnd(line));
   if (!m) return null;
   const data: Record<string, number> = {};
@@ -19,14 +18,23 @@ export const isleRow: LineRow = (line) => {
   return recognised([{ type: 'UPDATE_CHARACTER', data }]);
 };
 
-// The name runs to the last colon, so a name holding a colon still names its player.
-const CLIENT = /^TALVANE_CLIENT:(.*):([a-z]+)$/s;
+export const isleRow = rowOf([['ISLE:', readIsle]]);
 
-export const clientRow: LineRow = (line) => {
-  if (!line.startsWith('TALVANE_CLIENT:')) return null;
-  const m = CLIENT.exec(trimLineEnd(line));
-  return m ? recognised([{ type: 'SET_PLAYER_CLIENT', name: m[1], client: m[2] }]) : null;
+const CLIENT_PREFIX = 'TALVANE_CLIENT:';
+
+/** TALVANE_CLIENT:(.*):([a-z]+): the name runs to the last colon, so a name holding a colon still names its player. */
+const readClient: LineRow = (line) => {
+  const text = trimLineEnd(line);
+  const colon = text.lastIndexOf(':');
+  if (colon < CLIENT_PREFIX.length || colon === text.length - 1) return null;
+  for (let i = colon + 1; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c < 97 || c > 122) return null;
+  }
+  return recognised([{ type: 'SET_PLAYER_CLIENT', name: text.slice(CLIENT_PREFIX.length, colon), client: text.slice(colon + 1) }]);
 };
+
+export const clientRow = rowOf([['CLIENT:', readClient]]);
 
 export const REALM_NAMES: readonly string[] = Object.freeze([
   'Middle-earth',
@@ -39,12 +47,15 @@ export const REALM_NAMES: readonly string[] = Object.freeze([
   'Drowned Númenor',
 ]);
 
-const REALM = /^TALVANE_REALM:([0-7]):(.*)$/s;
+const REALM_PREFIX = 'TALVANE_REALM:';
 
-export const realmRow: LineRow = (line) => {
-  if (!line.startsWith('TALVANE_REALM:')) return null;
-  const m = REALM.exec(trimLineEnd(line));
-  if (!m) return null;
-  const realm = Number(m[1]);
-  return recognised([{ type: 'UPDATE_CHARACTER', data: { realm, realmName: m[2] === '' ? REALM_NAMES[realm] : m[2] } }]);
+/** TALVANE_REALM:([0-7]):(.*): the realm's number, and its name (the usual one when empty). */
+const readRealm: LineRow = (line) => {
+  const text = trimLineEnd(line);
+  const realm = text.charCodeAt(REALM_PREFIX.length) - 48;
+  if (!(realm >= 0 && realm <= 7) || text.charCodeAt(REALM_PREFIX.length + 1) !== 58 /* : */) return null;
+  const name = text.slice(REALM_PREFIX.length + 2);
+  return recognised([{ type: 'UPDATE_CHARACTER', data: { realm, realmName: name === '' ? REALM_NAMES[realm] : name } }]);
 };
+
+export const realmRow = rowOf([['REALM:', readRealm]]);

@@ -1,26 +1,48 @@
 // Lines about the chat: a reaction to a message, and a mention of the player.
-import { digits, startsWithAnyCase, trimLineEnd } from './text.ts';
-import { recognised, type LineEffect, type LineRow } from './types.ts';
+import { digitsIn, startsWithAnyCase, trimLineEnd } from './text.ts';
+import { recognised, rowOf, type FormsRow, type LineContext, type LineEffect, type LineRow } from './types.ts';
 
-const REACT = /^TALVANE_REACT:([A-Za-z0-9]+):([A-Za-z]+):(.*)$/is;
+// The forms, read field by field (no field but the last holds a colon; the last is the rest of
+// the line, colons and all):
+//   TALVANE_REACT:([A-Za-z0-9]+):([A-Za-z]+):(.*), prefix included without regard to case
+//   TALVANE_MENTION:([^:]*):(\d+):(.*)
+const REACT_PREFIX = 'TALVANE_REACT:';
+const MENTION_PREFIX = 'TALVANE_MENTION:';
+
+const isAsciiLetter = (c: number) => (c | 32) >= 97 && (c | 32) <= 122;
+const isAsciiAlphanumeric = (c: number) => isAsciiLetter(c) || (c >= 48 && c <= 57);
+
+/** Reads a line known to begin with the reaction prefix (in any case). */
+const readReaction: LineRow = (line) => {
+  const text = trimLineEnd(line);
+  const n = text.length;
+  let keyEnd = REACT_PREFIX.length;
+  while (keyEnd < n && isAsciiAlphanumeric(text.charCodeAt(keyEnd))) keyEnd++;
+  if (keyEnd === REACT_PREFIX.length || text.charCodeAt(keyEnd) !== 58 /* : */) return null;
+  let codeEnd = keyEnd + 1;
+  while (codeEnd < n && isAsciiLetter(text.charCodeAt(codeEnd))) codeEnd++;
+  if (codeEnd === keyEnd + 1 || text.charCodeAt(codeEnd) !== 58 /* : */) return null;
+  return recognised([
+    { type: 'ADD_REACTION', key: text.slice(REACT_PREFIX.length, keyEnd), code: text.slice(keyEnd + 1, codeEnd), name: text.slice(codeEnd + 1) },
+  ]);
+};
 
 /** The whole line, prefix included, is matched without regard to case. */
-export const reactRow: LineRow = (line) => {
-  if (!startsWithAnyCase(line, 'TALVANE_REACT:')) return null;
-  const m = REACT.exec(trimLineEnd(line));
-  return m ? recognised([{ type: 'ADD_REACTION', key: m[1], code: m[2], name: m[3] }]) : null;
-};
-
-const MENTION = /^TALVANE_MENTION:([^:]*):(\d+):(.*)$/s;
+export const reactRow: FormsRow = Object.assign((line: string, ctx: LineContext) => (startsWithAnyCase(line, REACT_PREFIX) ? readReaction(line, ctx) : null), {
+  forms: [['REACT:', readReaction]] as const,
+  caseless: true,
+});
 
 /** `MENTIONED`; the chime unless the player turned it off; the title flash (shown only when hidden). */
-export const mentionRow: LineRow = (line, ctx) => {
-  if (!line.startsWith('TALVANE_MENTION:')) return null;
-  const m = MENTION.exec(trimLineEnd(line));
-  if (!m || digits(m[2]) === null) return null;
-  const from = m[1];
-  const effects: LineEffect[] = [];
-  if (ctx.state.settings.mentionSound !== false) effects.push({ kind: 'chime' });
-  effects.push({ kind: 'flashTitle', from });
+const readMention: LineRow = (line, ctx) => {
+  const text = trimLineEnd(line);
+  const fromEnd = text.indexOf(':', MENTION_PREFIX.length);
+  const timeEnd = fromEnd < 0 ? -1 : text.indexOf(':', fromEnd + 1);
+  if (timeEnd < 0 || digitsIn(text, fromEnd + 1, timeEnd) < 0) return null;
+  const from = text.slice(MENTION_PREFIX.length, fromEnd);
+  const flash: LineEffect = { kind: 'flashTitle', from };
+  const effects: LineEffect[] = ctx.state.settings.mentionSound !== false ? [{ kind: 'chime' }, flash] : [flash];
   return recognised([{ type: 'MENTIONED', from }], effects);
 };
+
+export const mentionRow = rowOf([['MENTION:', readMention]]);

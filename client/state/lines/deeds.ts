@@ -1,73 +1,90 @@
 // Deeds, orders and banners: the name=value lists, one deed card, the listing's note and end.
-import { digits, isColour, setOwn, trimLineEnd } from './text.ts';
-import { recognised, type LineRow } from './types.ts';
+import { digitsIn, isColour, setOwn, trimLineEnd } from './text.ts';
+import { recognised, rowOf, type LineRow } from './types.ts';
 
 /**
  * A comma-separated list of name=value entries as a record. Entries split at their first "=";
  * empty entries, and those without a name or without "=", are skipped. Names are the realm's
  * (player names, order names), so each one becomes an own key even when it reads "__proto__".
  */
-export function parseNameValues(list: string, accept: (value: string) => boolean = () => true): Record<string, string> {
+export function parseNameValues(list: string, accept?: (value: string) => boolean): Record<string, string> {
   const record: Record<string, string> = {};
-  for (const entry of list.trim().split(',')) {
-    if (entry === '') continue;
-    const at = entry.indexOf('=');
-    if (at <= 0) continue;
-    const value = entry.slice(at + 1);
-    if (accept(value)) setOwn(record, entry.slice(0, at), value);
+  const text = list.trim();
+  const n = text.length;
+  // Entry by entry at the commas, without the array of entries a split would make. The next "="
+  // is looked for again only once the entries have passed it, so a long list of entries without
+  // one is still read in one pass.
+  let at = -1;
+  for (let from = 0; from <= n; ) {
+    let to = text.indexOf(',', from);
+    if (to < 0) to = n;
+    if (at < from) {
+      at = text.indexOf('=', from);
+      if (at < 0) at = n + 1;
+    }
+    if (at > from && at < to) {
+      const value = text.slice(at + 1, to);
+      if (accept === undefined || accept(value)) setOwn(record, text.slice(from, at), value);
+    }
+    from = to + 1;
   }
   return record;
 }
 
 const isBannerColour = (value: string) => value.length === 7 && isColour(value);
 
-const LISTS: readonly { prefix: string; type: string; field: string; accept?: (value: string) => boolean }[] = [
-  { prefix: 'TALVANE_ORDERS:', type: 'ORDER_TAGS', field: 'orders' },
-  { prefix: 'TALVANE_BANNERS:', type: 'ORDER_BANNERS', field: 'banners', accept: isBannerColour },
-  { prefix: 'TALVANE_TITLES:', type: 'DEED_TITLES', field: 'titles' },
-];
+// Each list is the rest of the line after its word (trimmed at both ends by `parseNameValues`).
+export const listsRow = rowOf([
+  ['ORDERS:', (line) => recognised([{ type: 'ORDER_TAGS', orders: parseNameValues(line.slice('TALVANE_ORDERS:'.length)) }])],
+  ['BANNERS:', (line) => recognised([{ type: 'ORDER_BANNERS', banners: parseNameValues(line.slice('TALVANE_BANNERS:'.length), isBannerColour) }])],
+  ['TITLES:', (line) => recognised([{ type: 'DEED_TITLES', titles: parseNameValues(line.slice('TALVANE_TITLES:'.length)) }])],
+]);
 
-export const listsRow: LineRow = (line) => {
-  for (const { prefix, type, field, accept } of LISTS) {
-    if (line.startsWith(prefix)) {
-      return recognised([{ type, [field]: parseNameValues(line.slice(prefix.length), accept) }]);
-    }
+// The forms with numbers, read field by field at their colons (no digits field holds one; the
+// last field is the rest of the line, colons and all):
+//   TALVANE_DEED:(\d+):(\d+):(\d+):(\d+):(\d+):(.*)
+//   TALVANE_DEEDS_END:(\d+):(\d+):(\d+):(.*)
+const DEED_PREFIX = 'TALVANE_DEED:';
+const NOTE_PREFIX = 'TALVANE_DEEDS_NOTE:';
+const END_PREFIX = 'TALVANE_DEEDS_END:';
+
+/**
+ * Reads `count` colon-ended digits fields of `text` from `from` into `into`; where the field after
+ * them (the rest of the line) starts, or -1 when a field is missing or no digits field.
+ */
+function digitsFields(text: string, from: number, count: number, into: number[]): number {
+  let at = from;
+  for (let i = 0; i < count; i++) {
+    const end = text.indexOf(':', at);
+    if (end < 0) return -1;
+    const value = digitsIn(text, at, end);
+    if (value < 0) return -1;
+    into[i] = value;
+    at = end + 1;
   }
-  return null;
-};
-
-const DEED = /^TALVANE_DEED:(\d+):(\d+):(\d+):(\d+):(\d+):(.*)$/s;
-const DEEDS_END = /^TALVANE_DEEDS_END:(\d+):(\d+):(\d+):(.*)$/s;
-
-function allDigits(fields: readonly string[]): number[] | null {
-  const numbers: number[] = [];
-  for (const field of fields) {
-    const value = digits(field);
-    if (value === null) return null;
-    numbers.push(value);
-  }
-  return numbers;
+  return at;
 }
 
-export const deedRow: LineRow = (line) => {
-  if (!line.startsWith('TALVANE_DEED')) return null;
+/** TALVANE_DEED:(\d+):(\d+):(\d+):(\d+):(\d+):(.*) */
+const readDeed: LineRow = (line) => {
   const text = trimLineEnd(line);
-  const deed = DEED.exec(text);
-  if (deed) {
-    const n = allDigits(deed.slice(1, 6));
-    if (!n) return null;
-    const [num, tier, maxTier, progress, next] = n;
-    return recognised([{ type: 'DEED_CARD', card: { num, tier, maxTier, progress, next, name: deed[6] } }]);
-  }
-  if (text.startsWith('TALVANE_DEEDS_NOTE:')) {
-    return recognised([{ type: 'DEED_NOTE', note: text.slice('TALVANE_DEEDS_NOTE:'.length).trim() }]);
-  }
-  const end = DEEDS_END.exec(text);
-  if (end) {
-    const n = allDigits(end.slice(1, 4));
-    if (!n) return null;
-    const [xp, gold, gear] = n;
-    return recognised([{ type: 'DEED_END', bonus: { xp, gold, gear }, wearing: end[4] }]);
-  }
-  return null;
+  const n: number[] = [0, 0, 0, 0, 0];
+  const rest = digitsFields(text, DEED_PREFIX.length, 5, n);
+  if (rest < 0) return null;
+  return recognised([{ type: 'DEED_CARD', card: { num: n[0], tier: n[1], maxTier: n[2], progress: n[3], next: n[4], name: text.slice(rest) } }]);
 };
+
+/** TALVANE_DEEDS_END:(\d+):(\d+):(\d+):(.*) */
+const readEnd: LineRow = (line) => {
+  const text = trimLineEnd(line);
+  const n: number[] = [0, 0, 0];
+  const rest = digitsFields(text, END_PREFIX.length, 3, n);
+  if (rest < 0) return null;
+  return recognised([{ type: 'DEED_END', bonus: { xp: n[0], gold: n[1], gear: n[2] }, wearing: text.slice(rest) }]);
+};
+
+export const deedRow = rowOf([
+  ['DEED:', readDeed],
+  ['DEEDS_NOTE:', (line) => recognised([{ type: 'DEED_NOTE', note: line.slice(NOTE_PREFIX.length).trim() }])],
+  ['DEEDS_END:', readEnd],
+]);

@@ -1,7 +1,7 @@
 // Encounters: small scenes the realm opens with one line. Each kind has its record and its own
 // test of validity; an encounter that is not valid is an ordinary story line.
 import { numberOr, trimLineEnd } from './text.ts';
-import { recognised, type LineRow } from './types.ts';
+import { recognised, rowOf, type LineRow } from './types.ts';
 
 export type Encounter =
   | { kind: 'ent'; seconds: number; words: string[]; at: number }
@@ -10,20 +10,33 @@ export type Encounter =
   | { kind: 'palantir'; sight: number; text: string; at: number }
   | { kind: 'marsh'; at: number };
 
-const ENCOUNTER = /^TALVANE_ENCOUNTER:(\w+):(.*)$/s;
-
 const nonEmpty = (items: string[]) => items.filter((item) => item !== '');
 
 /** A number other than 0, or the fallback. */
 const positiveOr = (field: string | undefined, fallback: number) => numberOr(field, 0) || fallback;
 
+/** The words of `text` from `from`, split at blanks, without the empty ones a run of blanks leaves. */
+function wordsFrom(text: string, from: number): string[] {
+  const words: string[] = [];
+  const n = text.length;
+  while (from < n) {
+    let to = text.indexOf(' ', from);
+    if (to < 0) to = n;
+    if (to > from) words.push(text.slice(from, to));
+    from = to + 1;
+  }
+  return words;
+}
+
 export function parseEncounter(kind: string, rest: string, at: number): Encounter | null {
+  if (kind === 'ent') {
+    // The seconds up to the first colon, the words after it (colons and all).
+    const colon = rest.indexOf(':');
+    const words = colon < 0 ? [] : wordsFrom(rest, colon + 1);
+    return words.length > 0 ? { kind, seconds: positiveOr(colon < 0 ? rest : rest.slice(0, colon), 60), words, at } : null;
+  }
   const p = rest.split(':');
   switch (kind) {
-    case 'ent': {
-      const words = nonEmpty(p.slice(1).join(':').split(' '));
-      return words.length > 0 ? { kind, seconds: positiveOr(p[0], 60), words, at } : null;
-    }
     case 'lock': {
       const dials = p.length > 1 ? p[1].split(';').map((dial) => nonEmpty(dial.split(','))) : [];
       if (dials.length !== 3 || dials.some((dial) => dial.length === 0)) return null;
@@ -49,9 +62,18 @@ export function parseEncounter(kind: string, rest: string, at: number): Encounte
   }
 }
 
-export const encounterRow: LineRow = (line, ctx) => {
-  if (!line.startsWith('TALVANE_ENCOUNTER:')) return null;
-  const m = ENCOUNTER.exec(trimLineEnd(line));
-  const encounter = m ? parseEncounter(m[1], m[2], ctx.now) : null;
+// TALVANE_ENCOUNTER:(\w+):(.*): the kind (letters, digits and "_", so no colon) and the rest.
+const ENCOUNTER_PREFIX = 'TALVANE_ENCOUNTER:';
+
+const isWordCode = (c: number) => (c >= 48 && c <= 57) || ((c | 32) >= 97 && (c | 32) <= 122) || c === 95; /* _ */
+
+const readEncounter: LineRow = (line, ctx) => {
+  const text = trimLineEnd(line);
+  let kindEnd = ENCOUNTER_PREFIX.length;
+  while (kindEnd < text.length && isWordCode(text.charCodeAt(kindEnd))) kindEnd++;
+  if (kindEnd === ENCOUNTER_PREFIX.length || text.charCodeAt(kindEnd) !== 58 /* : */) return null;
+  const encounter = parseEncounter(text.slice(ENCOUNTER_PREFIX.length, kindEnd), text.slice(kindEnd + 1), ctx.now);
   return encounter ? recognised([{ type: 'dialog/setEncounter', payload: encounter }]) : null;
 };
+
+export const encounterRow = rowOf([['ENCOUNTER:', readEncounter]]);

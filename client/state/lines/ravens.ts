@@ -1,10 +1,17 @@
 // Ravens: the unread count, the inbox and sent listings, results and capabilities.
-import { digits, trimLineEnd } from './text.ts';
-import { hasFeature, recognised, type LineRow } from './types.ts';
+import { digits, digitsIn, trimLineEnd } from './text.ts';
+import { hasFeature, recognised, rowOf, type LineRow } from './types.ts';
 
-const UNREAD = /^TALVANE_RAVENS:(\d+)$/;
-const RAVEN = /^TALVANE_RAVEN:(\d+):(\d+):([01]):([^:]*):(.*)$/s;
-const SENT = /^TALVANE_RAVEN_SENT:(\d+):(\d+):([^:]*):(.*)$/s;
+// The forms, read field by field at their colons (a digits field holds none, so its end is the
+// next colon; the last field is the rest of the line, colons and all):
+//   TALVANE_RAVENS:(\d+)
+//   TALVANE_RAVEN:(\d+):(\d+):([01]):([^:]*):(.*)
+//   TALVANE_RAVEN_SENT:(\d+):(\d+):([^:]*):(.*)
+const UNREAD_PREFIX = 'TALVANE_RAVENS:';
+const RAVEN_PREFIX = 'TALVANE_RAVEN:';
+const SENT_PREFIX = 'TALVANE_RAVEN_SENT:';
+const RESULT_PREFIX = 'TALVANE_RAVEN_RESULT:';
+const CAPS_PREFIX = 'TALVANE_RAVEN_CAPS:';
 
 /**
  * A sent raven's text and, when it ends in ":" and digits, the time it was read. Found from the
@@ -17,36 +24,59 @@ export function splitReadAt(text: string): { text: string; readAt?: number } {
   return readAt === null ? { text } : { text: text.slice(0, at), readAt };
 }
 
-export const ravensRow: LineRow = (line, ctx) => {
-  if (!line.startsWith('TALVANE_RAVEN')) return null;
+/** TALVANE_RAVENS:(\d+) */
+const readUnread: LineRow = (line) => {
   const text = trimLineEnd(line);
-  const unread = UNREAD.exec(text);
-  if (unread) {
-    const count = digits(unread[1]);
-    return count === null ? null : recognised([{ type: 'RAVENS_UNREAD', unread: count }]);
-  }
-  const raven = RAVEN.exec(text);
-  if (raven) {
-    const id = digits(raven[1]);
-    const time = digits(raven[2]);
-    if (id === null || time === null) return null;
-    return recognised([{ type: 'RAVEN_LINE', raven: { id, time, isNew: raven[3] === '1', from: raven[4], text: raven[5] } }]);
-  }
-  if (text.startsWith('TALVANE_RAVEN_RESULT:')) {
-    return recognised([{ type: 'RAVEN_RESULT', text: text.slice('TALVANE_RAVEN_RESULT:'.length) }]);
-  }
-  if (text === 'TALVANE_RAVEN_END') return recognised([{ type: 'RAVEN_END' }]);
-  if (text.startsWith('TALVANE_RAVEN_CAPS:')) {
-    return recognised([{ type: 'RAVEN_CAPS', caps: text.slice('TALVANE_RAVEN_CAPS:'.length) }]);
-  }
-  const sent = SENT.exec(text);
-  if (sent) {
-    const id = digits(sent[1]);
-    const time = digits(sent[2]);
-    if (id === null || time === null) return null;
-    const body = hasFeature(ctx.clientVersion, 'ravenread') ? splitReadAt(sent[4]) : { text: sent[4] };
-    return recognised([{ type: 'RAVEN_SENT_LINE', raven: { id, time, to: sent[3], ...body } }]);
-  }
-  if (text === 'TALVANE_RAVEN_SENT_END') return recognised([{ type: 'RAVEN_SENT_END' }]);
-  return null;
+  const unread = digitsIn(text, UNREAD_PREFIX.length, text.length);
+  return unread < 0 ? null : recognised([{ type: 'RAVENS_UNREAD', unread }]);
 };
+
+/** TALVANE_RAVEN:(\d+):(\d+):([01]):([^:]*):(.*) */
+const readRaven: LineRow = (line) => {
+  const text = trimLineEnd(line);
+  const idEnd = text.indexOf(':', RAVEN_PREFIX.length);
+  const timeEnd = idEnd < 0 ? -1 : text.indexOf(':', idEnd + 1);
+  if (timeEnd < 0) return null;
+  // The new flag is one character, 0 or 1, and a colon after it.
+  const flag = text.charCodeAt(timeEnd + 1);
+  if ((flag !== 48 && flag !== 49) || text.charCodeAt(timeEnd + 2) !== 58 /* : */) return null;
+  const fromEnd = text.indexOf(':', timeEnd + 3);
+  if (fromEnd < 0) return null;
+  const id = digitsIn(text, RAVEN_PREFIX.length, idEnd);
+  const time = digitsIn(text, idEnd + 1, timeEnd);
+  if (id < 0 || time < 0) return null;
+  const raven = { id, time, isNew: flag === 49, from: text.slice(timeEnd + 3, fromEnd), text: text.slice(fromEnd + 1) };
+  return recognised([{ type: 'RAVEN_LINE', raven }]);
+};
+
+/** TALVANE_RAVEN_SENT:(\d+):(\d+):([^:]*):(.*), the text ending in its read time for a client that reads them. */
+const readSent: LineRow = (line, ctx) => {
+  const text = trimLineEnd(line);
+  const idEnd = text.indexOf(':', SENT_PREFIX.length);
+  const timeEnd = idEnd < 0 ? -1 : text.indexOf(':', idEnd + 1);
+  const toEnd = timeEnd < 0 ? -1 : text.indexOf(':', timeEnd + 1);
+  if (toEnd < 0) return null;
+  const id = digitsIn(text, SENT_PREFIX.length, idEnd);
+  const time = digitsIn(text, idEnd + 1, timeEnd);
+  if (id < 0 || time < 0) return null;
+  const to = text.slice(timeEnd + 1, toEnd);
+  const body = text.slice(toEnd + 1);
+  if (hasFeature(ctx.clientVersion, 'ravenread')) {
+    const { text: said, readAt } = splitReadAt(body);
+    if (readAt !== undefined) return recognised([{ type: 'RAVEN_SENT_LINE', raven: { id, time, to, text: said, readAt } }]);
+  }
+  return recognised([{ type: 'RAVEN_SENT_LINE', raven: { id, time, to, text: body } }]);
+};
+
+/** A line that is the word alone (trailing white space allowed). */
+const exactly = (prefix: string, type: string): LineRow => (line) => (trimLineEnd(line) === prefix ? recognised([{ type }]) : null);
+
+export const ravensRow = rowOf([
+  ['RAVENS:', readUnread],
+  ['RAVEN:', readRaven],
+  ['RAVEN_RESULT:', (line) => recognised([{ type: 'RAVEN_RESULT', text: trimLineEnd(line).slice(RESULT_PREFIX.length) }])],
+  ['RAVEN_END', exactly('TALVANE_RAVEN_END', 'RAVEN_END')],
+  ['RAVEN_CAPS:', (line) => recognised([{ type: 'RAVEN_CAPS', caps: trimLineEnd(line).slice(CAPS_PREFIX.length) }])],
+  ['RAVEN_SENT:', readSent],
+  ['RAVEN_SENT_END', exactly('TALVANE_RAVEN_SENT_END', 'RAVEN_SENT_END')],
+]);

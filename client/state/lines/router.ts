@@ -12,14 +12,14 @@ import { clockRow, goalRow } from './realm-clock.ts';
 import { awayRow, pushTokenRow, realmsRow, restartRow, signInRow } from './session.ts';
 import { signRow } from './signs.ts';
 import { riddleRow, smokeRow } from './games.ts';
-import type { LineAction, LineContext, LineEffect, LineRow, LinesStateView, Recognised } from './types.ts';
+import type { FormsRow, LineAction, LineContext, LineEffect, LineRow, LinesStateView, Recognised } from './types.ts';
 import { fxRow, weatherRow } from './weather.ts';
 
 /** The rows before the card lines: they take their prefixes whatever follows. */
-export const BEFORE_CARDS: readonly LineRow[] = [restartRow, signInRow];
+const ROWS_BEFORE_CARDS: readonly FormsRow[] = [restartRow, signInRow];
 
 /** The rows after the card lines, in order; rows that share no prefix are grouped in one file. */
-export const AFTER_CARDS: readonly LineRow[] = [
+const ROWS_AFTER_CARDS: readonly FormsRow[] = [
   openPageRow,
   passkeyRow,
   mfaSetupRow,
@@ -43,6 +43,9 @@ export const AFTER_CARDS: readonly LineRow[] = [
   goalRow,
 ];
 
+export const BEFORE_CARDS: readonly LineRow[] = ROWS_BEFORE_CARDS;
+export const AFTER_CARDS: readonly LineRow[] = ROWS_AFTER_CARDS;
+
 export type Route =
   | { readonly kind: 'extension'; readonly result: Recognised }
   | { readonly kind: 'card'; readonly card: CardLine }
@@ -50,71 +53,108 @@ export type Route =
 
 const STORY: Route = Object.freeze({ kind: 'story' });
 
-/** The card lines' place among the rows. */
-const CARD_LINES = 'cards';
-type Step = LineRow | typeof CARD_LINES;
+const PREFIX = 'TALVANE_';
+
+/** What follows "TALVANE_" in the card-family lines (`parseCardLine` takes no other line). */
+const CARD_WORDS: readonly string[] = ['CARD', 'BJ', 'FORGE'];
+
+/** The reader of one form, or null for the card lines. */
+type Reader = LineRow | null;
 
 /**
- * What follows "TALVANE_" in the lines each step can take. A line is offered only to the steps
- * whose words begin with its ninth character, in the rows' own order: trying all two dozen
- * forms on every feature line cost more than carrying the line out.
+ * One step of a character trie over "TALVANE_" and every form's word. `readers` are those of
+ * every word that the path to here begins with, in the rows' order: a line is offered to the
+ * readers of the deepest step its characters reach, which are exactly the forms whose words it
+ * begins with. Trying all two dozen forms on every feature line, or even every form whose word
+ * shares the line's ninth letter, cost more than carrying the line out.
  */
-const STEP_WORDS: ReadonlyArray<readonly [Step, readonly string[]]> = [
-  [restartRow, ['RESUME', 'RESTARTING']],
-  [signInRow, ['SIGNIN']],
-  [CARD_LINES, ['CARD', 'BJ', 'FORGE']],
-  [openPageRow, ['OPEN:']],
-  [passkeyRow, ['PASSKEY:']],
-  [mfaSetupRow, ['MFA_SETUP:']],
-  [isleRow, ['ISLE:']],
-  [clientRow, ['CLIENT:']],
-  [realmsRow, ['REALMS:']],
-  [realmRow, ['REALM:']],
-  [pushTokenRow, ['PUSHTOKEN:']],
-  // The one form that ignores letter case, its prefix included.
-  [reactRow, ['REACT:', 'react:']],
-  [listsRow, ['ORDERS:', 'BANNERS:', 'TITLES:']],
-  [deedRow, ['DEED']],
-  [signRow, ['SIGN']],
-  [ravensRow, ['RAVEN']],
-  [mentionRow, ['MENTION:']],
-  [awayRow, ['AWAY']],
-  [riddleRow, ['RIDDLE:']],
-  [smokeRow, ['SMOKE:']],
-  [encounterRow, ['ENCOUNTER:']],
-  [weatherRow, ['WEATHER:', 'SEASON:']],
-  [fxRow, ['FX:']],
-  [goalRow, ['GOAL:']],
-];
+interface Step {
+  /** The character of the one next step, or -1; most steps have one. */
+  readonly code: number;
+  readonly only: Step | undefined;
+  /** The next steps by character code (below 128: every word is ASCII) when there are several. */
+  readonly next: readonly (Step | undefined)[] | null;
+  readonly readers: readonly Reader[];
+}
 
-const STEPS_BY_LETTER: ReadonlyMap<number, readonly Step[]> = (() => {
-  const table = new Map<number, Step[]>();
-  for (const [step, words] of STEP_WORDS) {
-    for (const word of words) {
-      const steps = table.get(word.charCodeAt(0)) ?? [];
-      if (!steps.includes(step)) steps.push(step);
-      table.set(word.charCodeAt(0), steps);
-    }
+/** A form's place: its row's (the card lines count as one row) and its own in the row. */
+interface Placed {
+  readonly row: number;
+  readonly form: number;
+  readonly read: Reader;
+}
+
+function isAsciiLetter(c: number): boolean {
+  return (c | 32) >= 97 && (c | 32) <= 122;
+}
+
+const ROOT: Step = (() => {
+  interface Draft {
+    readonly children: Map<number, Draft>;
+    readonly own: Placed[];
   }
-  return table;
+  const draft = (): Draft => ({ children: new Map(), own: [] });
+  const child = (d: Draft, code: number) => {
+    let c = d.children.get(code);
+    if (c === undefined) d.children.set(code, (c = draft()));
+    return c;
+  };
+  const root = draft();
+  let prefixed = root;
+  for (let i = 0; i < PREFIX.length; i++) prefixed = child(prefixed, PREFIX.charCodeAt(i));
+  const add = (word: string, placed: Placed, caseless: boolean) => {
+    let tips = [prefixed];
+    for (let i = 0; i < word.length; i++) {
+      const c = word.charCodeAt(i);
+      const codes = caseless && isAsciiLetter(c) ? [c & ~32, c | 32] : [c];
+      tips = tips.flatMap((tip) => codes.map((code) => child(tip, code)));
+    }
+    for (const tip of tips) tip.own.push(placed);
+  };
+  const rows: (FormsRow | null)[] = [...ROWS_BEFORE_CARDS, null, ...ROWS_AFTER_CARDS];
+  rows.forEach((row, r) => {
+    if (row === null) CARD_WORDS.forEach((word, f) => add(word, { row: r, form: f, read: null }, false));
+    else row.forms.forEach(([word, read], f) => add(word, { row: r, form: f, read }, row.caseless));
+  });
+  // A line is offered to the forms of every word it begins with, in the rows' order, and to one
+  // form of each row at most: the first whose word it begins with, as the row itself does.
+  const build = (d: Draft, inherited: readonly Placed[]): Step => {
+    const placed = [...inherited, ...d.own].sort((a, b) => a.row - b.row || a.form - b.form);
+    const chosen = placed.filter((p, i) => i === 0 || placed[i - 1].row !== p.row);
+    const readers = Object.freeze(chosen.map((p) => p.read));
+    const steps = [...d.children].map(([code, c]) => [code, build(c, chosen)] as const);
+    if (steps.length === 1) return { code: steps[0][0], only: steps[0][1], next: null, readers };
+    const next = new Array<Step | undefined>(128).fill(undefined);
+    for (const [code, step] of steps) next[code] = step;
+    return { code: -1, only: undefined, next: steps.length === 0 ? null : next, readers };
+  };
+  return build(root, []);
 })();
-
-const PREFIX_LENGTH = 'TALVANE_'.length;
 
 /** What one line is: an extension line with its changes, a card-family line, or a story line. */
 export function routeLine(line: string, ctx: LineContext): Route {
-  // Nearly every line is plain story: only three beginnings can be anything else.
-  if (line.startsWith('TALVANE_')) {
-    const steps = STEPS_BY_LETTER.get(line.charCodeAt(PREFIX_LENGTH));
-    if (steps === undefined) return STORY;
-    for (let i = 0; i < steps.length; i++) {
-      const step = steps[i];
-      if (step === CARD_LINES) {
+  // Down the trie as far as the line's characters go: nearly every line is plain story, and
+  // leaves it at its first or second character.
+  let step = ROOT;
+  let depth = 0;
+  for (const n = line.length; depth < n; depth++) {
+    const c = line.charCodeAt(depth);
+    let next: Step | undefined;
+    if (c === step.code) next = step.only;
+    else if (step.next !== null && c < 128) next = step.next[c];
+    if (next === undefined) break;
+    step = next;
+  }
+  if (depth >= PREFIX.length) {
+    const readers = step.readers;
+    for (let i = 0; i < readers.length; i++) {
+      const read = readers[i];
+      if (read === null) {
         const card = parseCardLine(line);
         if (card) return { kind: 'card', card };
         continue;
       }
-      const result = step(line, ctx);
+      const result = read(line, ctx);
       if (result) return { kind: 'extension', result };
     }
     return STORY;

@@ -2,7 +2,7 @@
 // flag, the alerts ticket and being away. Rows 1 and 2 are "always" rows: whatever follows their
 // prefixes, the line is theirs and never reaches the story.
 import { isHex64, trimLineEnd } from './text.ts';
-import { recognised, type LineRow } from './types.ts';
+import { recognised, rowOf, type LineRow } from './types.ts';
 
 export type RestartEvent =
   | { kind: 'resume'; pass: string }
@@ -25,10 +25,12 @@ export function parseRestartLine(line: string): RestartEvent {
   return { kind: 'ignored' };
 }
 
-export const restartRow: LineRow = (line) =>
-  line.startsWith('TALVANE_RESUME') || line.startsWith('TALVANE_RESTARTING')
-    ? recognised([], [{ kind: 'restart', line }])
-    : null;
+const readRestart: LineRow = (line) => recognised([], [{ kind: 'restart', line }]);
+
+export const restartRow = rowOf([
+  ['RESUME', readRestart],
+  ['RESTARTING', readRestart],
+]);
 
 export type SignInEvent =
   | { kind: 'key'; key: string; name: string }
@@ -85,28 +87,28 @@ export function parseSignInLine(line: string): SignInEvent {
   return { kind: 'ignored' };
 }
 
-export const signInRow: LineRow = (line) =>
-  line.startsWith('TALVANE_SIGNIN') ? recognised([], [{ kind: 'signIn', line }]) : null;
+export const signInRow = rowOf([['SIGNIN', (line) => recognised([], [{ kind: 'signIn', line }])]]);
 
-const REALMS = /^TALVANE_REALMS:(staff|player)$/;
-
-export const realmsRow: LineRow = (line) => {
-  const m = REALMS.exec(trimLineEnd(line));
-  return m ? recognised([], [{ kind: 'staffFlag', staff: m[1] === 'staff' }]) : null;
+/** TALVANE_REALMS:(staff|player) */
+const readRealms: LineRow = (line) => {
+  const text = trimLineEnd(line);
+  if (text === 'TALVANE_REALMS:staff') return recognised([], [{ kind: 'staffFlag', staff: true }]);
+  if (text === 'TALVANE_REALMS:player') return recognised([], [{ kind: 'staffFlag', staff: false }]);
+  return null;
 };
+
+export const realmsRow = rowOf([['REALMS:', readRealms]]);
 
 const PUSH_PREFIX = 'TALVANE_PUSHTOKEN:';
 
-export const pushTokenRow: LineRow = (line) => {
-  if (!line.startsWith(PUSH_PREFIX)) return null;
+const readPushToken: LineRow = (line) => {
   const ticket = trimLineEnd(line).slice(PUSH_PREFIX.length);
   return isHex64(ticket) ? recognised([], [{ kind: 'alertsTicket', ticket }]) : null;
 };
 
-export const awayRow: LineRow = (line) => {
-  if (!line.startsWith('TALVANE_AWAY')) return null;
-  const text = trimLineEnd(line);
-  if (text === 'TALVANE_AWAY:1') return recognised([], [{ kind: 'away', event: 'supported' }]);
-  if (text === 'TALVANE_AWAY_SIGNED_OUT') return recognised([], [{ kind: 'away', event: 'signedOut' }]);
-  return null;
-};
+export const pushTokenRow = rowOf([['PUSHTOKEN:', readPushToken]]);
+
+export const awayRow = rowOf([
+  ['AWAY:1', (line) => (trimLineEnd(line) === 'TALVANE_AWAY:1' ? recognised([], [{ kind: 'away', event: 'supported' }]) : null)],
+  ['AWAY_SIGNED_OUT', (line) => (trimLineEnd(line) === 'TALVANE_AWAY_SIGNED_OUT' ? recognised([], [{ kind: 'away', event: 'signedOut' }]) : null)],
+]);

@@ -20,7 +20,37 @@ export function startsWithAnyCase(line: string, prefix: string): boolean {
 
 /** A line without the white space at its end (every form allows and ignores it). */
 export function trimLineEnd(line: string): string {
-  return line.trimEnd();
+  // Nearly every line ends in a printable ASCII character, which is never white space: the
+  // call to trimEnd cost as much as the rest of a short form.
+  const last = line.charCodeAt(line.length - 1);
+  return last > 32 && last < 127 ? line : line.trimEnd();
+}
+
+const isDigitCode = (c: number) => c >= 48 && c <= 57;
+
+/**
+ * The digits field `text[from, to)` as a number, or -1 when it is empty, holds anything but the
+ * digits 0-9, or goes beyond the safe integers (see `digits`). Read in place: the forms find their
+ * fields by their separators and need no copy of a number field.
+ */
+export function digitsIn(text: string, from: number, to: number): number {
+  if (to <= from || to > text.length) return -1;
+  let value = 0;
+  for (let i = from; i < to; i++) {
+    const c = text.charCodeAt(i);
+    if (!isDigitCode(c)) return -1;
+    // Exact while below 2^53; once past the safe integers the sum stays past them.
+    value = value * 10 + (c - 48);
+  }
+  return value <= Number.MAX_SAFE_INTEGER ? value : -1;
+}
+
+/** `text[from, to)` as a signed digits field ("-12"), or null; see `signedDigits`. */
+export function signedDigitsIn(text: string, from: number, to: number): number | null {
+  const negative = from < to && text.charCodeAt(from) === 45; /* - */
+  const value = digitsIn(text, negative ? from + 1 : from, to);
+  if (value < 0) return null;
+  return negative ? -value : value;
 }
 
 /**
@@ -28,25 +58,37 @@ export function trimLineEnd(line: string): string {
  * infinite number (two ravens with one id, a sign at Infinity), so such a field is no digits field.
  */
 export function digits(field: string): number | null {
-  if (field.length === 0) return null;
-  for (let i = 0; i < field.length; i++) {
-    const c = field.charCodeAt(i);
-    if (c < 48 || c > 57) return null;
-  }
-  const value = Number(field);
-  return Number.isSafeInteger(value) ? value : null;
+  const value = digitsIn(field, 0, field.length);
+  return value < 0 ? null : value;
 }
 
 /** A signed digits field ("-12"); see `digits`. */
 export function signedDigits(field: string): number | null {
-  if (field.startsWith('-')) {
-    const value = digits(field.slice(1));
-    return value === null ? null : -value;
-  }
-  return digits(field);
+  return signedDigitsIn(field, 0, field.length);
 }
 
-const DECIMAL = /^[+-]?(?:\d+\.?\d*|\.\d+)$/;
+/** The end of the run of digits 0-9 that starts at `from`. */
+export function digitsEnd(text: string, from: number): number {
+  let i = from;
+  while (i < text.length && isDigitCode(text.charCodeAt(i))) i++;
+  return i;
+}
+
+/** Whether the whole of `text` is `[+-]?(?:\d+\.?\d*|\.\d+)`, read in one pass. */
+function isPlainDecimal(text: string): boolean {
+  const n = text.length;
+  const sign = text.charCodeAt(0);
+  const start = sign === 43 /* + */ || sign === 45 /* - */ ? 1 : 0;
+  let i = digitsEnd(text, start);
+  const whole = i - start;
+  let fraction = 0;
+  if (i < n && text.charCodeAt(i) === 46 /* . */) {
+    const after = i + 1;
+    i = digitsEnd(text, after);
+    fraction = i - after;
+  }
+  return i === n && (whole > 0 || fraction > 0);
+}
 
 /**
  * A decimal number written the plain way, or null. Number() alone would also read "", " ",
@@ -54,7 +96,7 @@ const DECIMAL = /^[+-]?(?:\d+\.?\d*|\.\d+)$/;
  */
 export function decimal(field: string): number | null {
   const text = field.trim();
-  if (text.length === 0 || text.length > 40 || !DECIMAL.test(text)) return null;
+  if (text.length === 0 || text.length > 40 || !isPlainDecimal(text)) return null;
   const value = Number(text);
   return Number.isFinite(value) ? value : null;
 }
@@ -72,11 +114,16 @@ export function isHex64(text: string): boolean {
   return text.length === 64 && HEX64.test(text);
 }
 
-const COLOUR = /^#(?:[0-9a-fA-F]{3}|[0-9a-fA-F]{6})$/;
+/** A hexadecimal digit, either case. */
+const isHexCode = (c: number) => isDigitCode(c) || ((c | 32) >= 97 && (c | 32) <= 102);
 
 /** "#" and three or six hexadecimal digits, either case. */
 export function isColour(value: unknown): value is string {
-  return typeof value === 'string' && value.length <= 7 && COLOUR.test(value);
+  if (typeof value !== 'string') return false;
+  const n = value.length;
+  if ((n !== 4 && n !== 7) || value.charCodeAt(0) !== 35 /* # */) return false;
+  for (let i = 1; i < n; i++) if (!isHexCode(value.charCodeAt(i))) return false;
+  return true;
 }
 
 export function upperFirst(text: string): string {

@@ -51,6 +51,9 @@ export type LineRow = (line: string, ctx: LineContext) => Recognised | null;
 
 const NOTHING: readonly never[] = Object.freeze([]);
 
+/** The effects of a line that has none: one frozen list, which only the router reads. */
+export const NO_EFFECTS: readonly LineEffect[] = NOTHING;
+
 export function recognised(actions: readonly LineAction[] = NOTHING, effects: readonly LineEffect[] = NOTHING): Recognised {
   return { actions, effects, alsoStory: false };
 }
@@ -73,4 +76,30 @@ export function hasFeature(version: string, word: string): boolean {
 /** Whether the version string itself (its first word) begins with the given text. */
 export function hasVersionPrefix(version: string, prefix: string): boolean {
   return version.startsWith(prefix);
+}
+
+/**
+ * One form of a row: the word that follows "TALVANE_" in its lines, and its reader, which is
+ * given only lines beginning with "TALVANE_" and that word (and so looks at neither again).
+ */
+export type LineForm = readonly [word: string, read: LineRow];
+
+/**
+ * A row made of forms: it hands a line to the form whose word follows "TALVANE_" in it, and
+ * returns null for every other line. No word of a row begins another of its words, so at most
+ * one form is ever asked. The router reads `forms` to offer a line straight to its form.
+ */
+export interface FormsRow extends LineRow {
+  readonly forms: readonly LineForm[];
+  /** Whether the words are compared with ASCII letters in either case (the reaction row). */
+  readonly caseless: boolean;
+}
+
+export function rowOf(forms: readonly LineForm[]): FormsRow {
+  const prefixes = forms.map(([word]) => `TALVANE_${word}`);
+  const row: LineRow = (line, ctx) => {
+    for (let i = 0; i < prefixes.length; i++) if (line.startsWith(prefixes[i])) return forms[i][1](line, ctx);
+    return null;
+  };
+  return Object.assign(row, { forms, caseless: false });
 }

@@ -2,7 +2,7 @@
 // reaches the story, even when it asks for something this client cannot show.
 import { isPresetName, normaliseSpec, WEATHER_PRESETS, type ParticleSpec } from './particles.ts';
 import { decimal, isColour, isRecord, numberOr, parseWireJson, trimLineEnd } from './text.ts';
-import { recognised, SWALLOWED, type LineRow } from './types.ts';
+import { recognised, rowOf, SWALLOWED, type LineRow, type Recognised } from './types.ts';
 
 export interface WeatherState {
   readonly name: string;
@@ -13,9 +13,20 @@ export interface WeatherState {
 export const DEFAULT_STRENGTH = 0.6;
 export const WEATHER_NONE: WeatherState = Object.freeze({ name: 'none', strength: DEFAULT_STRENGTH });
 
-// Matched on the line without its trailing white space, so no part of the pattern has to give
-// back what "\s*$" could take.
-const WEATHER = /^TALVANE_(?:WEATHER|SEASON):([A-Za-z]*)(?::([0-9.]+))?(?::(\{.*\}))?$/s;
+const isAsciiLetter = (c: number) => (c | 32) >= 97 && (c | 32) <= 122;
+const isStrengthCode = (c: number) => (c >= 48 && c <= 57) || c === 46; /* . */
+
+/** The end of the run of ASCII letters in `text` from `from`. */
+function lettersEnd(text: string, from: number): number {
+  let i = from;
+  while (i < text.length && isAsciiLetter(text.charCodeAt(i))) i++;
+  return i;
+}
+
+/** Whether `text` from `from` to its end is `\{.*\}`: a JSON object's braces, at least. */
+function isBraced(text: string, from: number): boolean {
+  return text.length - from >= 2 && text.charCodeAt(from) === 123 /* { */ && text.charCodeAt(text.length - 1) === 125; /* } */
+}
 
 function strengthOf(field: string | undefined): number {
   if (field === undefined) return DEFAULT_STRENGTH;
@@ -33,11 +44,38 @@ export function parseWeather(name: string, strengthField: string | undefined, js
   return isPresetName(lower) ? { name: lower, strength, spec: WEATHER_PRESETS[lower] } : WEATHER_NONE;
 }
 
-export const weatherRow: LineRow = (line) => {
-  if (!line.startsWith('TALVANE_WEATHER:') && !line.startsWith('TALVANE_SEASON:')) return null;
-  const m = WEATHER.exec(trimLineEnd(line));
-  return m ? recognised([{ type: 'SET_WEATHER', weather: parseWeather(m[1], m[2], m[3]) }]) : null;
-};
+/**
+ * TALVANE_WEATHER:([A-Za-z]*)(?::([0-9.]+))?(?::(\{.*\}))? (or SEASON), on the line without its
+ * trailing white space: the name, then a strength, a JSON description or both, each after a colon.
+ */
+function readWeather(line: string, from: number): Recognised | null {
+  const text = trimLineEnd(line);
+  const n = text.length;
+  // No letter is a colon, and no strength character a colon or a brace: each field is its whole run.
+  const nameEnd = lettersEnd(text, from);
+  let strength: string | undefined;
+  let json: string | undefined;
+  let at = nameEnd;
+  if (at < n) {
+    if (text.charCodeAt(at) !== 58 /* : */) return null;
+    if (isStrengthCode(text.charCodeAt(at + 1))) {
+      let end = at + 2;
+      while (end < n && isStrengthCode(text.charCodeAt(end))) end++;
+      strength = text.slice(at + 1, end);
+      at = end;
+    }
+    if (at < n) {
+      if (text.charCodeAt(at) !== 58 /* : */ || !isBraced(text, at + 1)) return null;
+      json = text.slice(at + 1);
+    }
+  }
+  return recognised([{ type: 'SET_WEATHER', weather: parseWeather(text.slice(from, nameEnd), strength, json) }]);
+}
+
+export const weatherRow = rowOf([
+  ['WEATHER:', (line) => readWeather(line, 'TALVANE_WEATHER:'.length)],
+  ['SEASON:', (line) => readWeather(line, 'TALVANE_SEASON:'.length)],
+]);
 
 export type FxKind = 'lightning' | 'flash' | 'shake' | 'fireworks' | 'tint' | 'burst';
 
@@ -49,7 +87,6 @@ export interface FxRecord {
   readonly at: number;
 }
 
-const FX = /^TALVANE_FX:([A-Za-z]+)(?::([^:{]*))?(?::([^:{]*))?(?::?(\{.*\}))?$/s;
 
 const limitedOr = (field: string | undefined, fallback: number, low: number, high: number) =>
   Math.min(high, Math.max(low, numberOr(field === '' ? undefined : field, fallback)));
@@ -77,10 +114,53 @@ export function parseFx(kind: string, a: string | undefined, b: string | undefin
   }
 }
 
-/** Always the router's: an effect it cannot play is dropped, never shown as text. */
-export const fxRow: LineRow = (line, ctx) => {
-  if (!line.startsWith('TALVANE_FX:')) return null;
-  const m = FX.exec(trimLineEnd(line));
-  const fx = m ? parseFx(m[1], m[2], m[3], m[4], ctx.now) : null;
+const FX_PREFIX = 'TALVANE_FX:';
+
+/** The end of the run of characters other than ":" and "{" in `text` from `from`. */
+function plainEnd(text: string, from: number): number {
+  let i = from;
+  for (; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c === 58 /* : */ || c === 123 /* { */) break;
+  }
+  return i;
+}
+
+/**
+ * Always the router's: an effect it cannot play is dropped, never shown as text. The form,
+ * TALVANE_FX:([A-Za-z]+)(?::([^:{]*))?(?::([^:{]*))?(?::?(\{.*\}))?, is read on the line
+ * without its trailing white space: the kind, up to two plain fields after colons, and a JSON
+ * description after a colon or straight after the fields. A plain field holds no colon or brace,
+ * so each is its whole run, and a field the pattern could skip would leave a colon or a brace
+ * that nothing after it takes.
+ */
+const readFx: LineRow = (line, ctx) => {
+  const text = trimLineEnd(line);
+  const n = text.length;
+  const kindEnd = lettersEnd(text, FX_PREFIX.length);
+  if (kindEnd === FX_PREFIX.length) return SWALLOWED;
+  let a: string | undefined;
+  let b: string | undefined;
+  let at = kindEnd;
+  if (at < n && text.charCodeAt(at) === 58 /* : */) {
+    const end = plainEnd(text, at + 1);
+    a = text.slice(at + 1, end);
+    at = end;
+    if (at < n && text.charCodeAt(at) === 58 /* : */) {
+      const second = plainEnd(text, at + 1);
+      b = text.slice(at + 1, second);
+      at = second;
+    }
+  }
+  let json: string | undefined;
+  if (at < n) {
+    // The description, with or without a colon before it.
+    const open = text.charCodeAt(at) === 58 /* : */ ? at + 1 : at;
+    if (!isBraced(text, open)) return SWALLOWED;
+    json = text.slice(open);
+  }
+  const fx = parseFx(text.slice(FX_PREFIX.length, kindEnd), a, b, json, ctx.now);
   return fx ? recognised([{ type: 'PLAY_FX', fx }]) : SWALLOWED;
 };
+
+export const fxRow = rowOf([['FX:', readFx]]);
