@@ -116,8 +116,13 @@ const ESCAPED = /[\u0000-\u001f"\\\ud800-\udfff]/;
 
 /** A string as JSON.stringify writes it. */
 export function jsonString(text: string): string {
+  if (text.length === 0) return '""';
   return ESCAPED.test(text) ? JSON.stringify(text) : '"' + text + '"';
 }
+
+/** A chip's tone as JSON: one of three words nearly always, written without a look at it. */
+const jsonTone = (tone: string): string =>
+  tone === 'good' ? '"good"' : tone === 'bad' ? '"bad"' : tone === 'info' ? '"info"' : jsonString(tone);
 
 const jsonNumber = (value: number) => (Number.isFinite(value) ? String(value) : 'null');
 
@@ -162,7 +167,7 @@ function plainCardTail(card: StoryCard): string | null {
   for (let i = 0; i < chips.length; i++) {
     const chip = chips[i];
     if (!isChip(chip)) return null;
-    tail += `${i === 0 ? '' : ','}{"tone":${jsonString(chip.tone)},"text":${jsonString(chip.text)}}`;
+    tail += `${i === 0 ? '' : ','}{"tone":${jsonTone(chip.tone)},"text":${jsonString(chip.text)}}`;
   }
   tail += `],"extra":${jsonString(card.extra)},"done":${card.done ? 'true' : 'false'}`;
   const { level, percent, share, shared } = card;
