@@ -1,5 +1,5 @@
 // Lines about the chat: a reaction to a message, and a mention of the player.
-import { digitsIn, startsWithAnyCase, trimLineEnd } from './text.ts';
+import { ColonFields, startsWithAnyCase, trimLineEnd } from './text.ts';
 import { recognised, rowOf, type FormsRow, type LineContext, type LineEffect, type LineRow } from './types.ts';
 
 // The forms, read field by field (no field but the last holds a colon; the last is the rest of
@@ -29,17 +29,17 @@ const readReaction: LineRow = (line) => {
 
 /** The whole line, prefix included, is matched without regard to case. */
 export const reactRow: FormsRow = Object.assign((line: string, ctx: LineContext) => (startsWithAnyCase(line, REACT_PREFIX) ? readReaction(line, ctx) : null), {
+  prefix: 'TALVANE_',
   forms: [['REACT:', readReaction]] as const,
   caseless: true,
 });
 
 /** `MENTIONED`; the chime unless the player turned it off; the title flash (shown only when hidden). */
 const readMention: LineRow = (line, ctx) => {
-  const text = trimLineEnd(line);
-  const fromEnd = text.indexOf(':', MENTION_PREFIX.length);
-  const timeEnd = fromEnd < 0 ? -1 : text.indexOf(':', fromEnd + 1);
-  if (timeEnd < 0 || digitsIn(text, fromEnd + 1, timeEnd) < 0) return null;
-  const from = text.slice(MENTION_PREFIX.length, fromEnd);
+  const fields = new ColonFields(trimLineEnd(line), MENTION_PREFIX.length);
+  const from = fields.plain();
+  fields.digits();
+  if (from === null || !fields.ok) return null;
   const flash: LineEffect = { kind: 'flashTitle', from };
   const effects: LineEffect[] = ctx.state.settings.mentionSound !== false ? [{ kind: 'chime' }, flash] : [flash];
   return recognised([{ type: 'MENTIONED', from }], effects);

@@ -1,5 +1,5 @@
 // Deeds, orders and banners: the name=value lists, one deed card, the listing's note and end.
-import { digitsIn, isColour, setOwn, trimLineEnd } from './text.ts';
+import { ColonFields, isColour, setOwn, trimLineEnd } from './text.ts';
 import { recognised, rowOf, type LineRow } from './types.ts';
 
 /**
@@ -48,39 +48,26 @@ const DEED_PREFIX = 'TALVANE_DEED:';
 const NOTE_PREFIX = 'TALVANE_DEEDS_NOTE:';
 const END_PREFIX = 'TALVANE_DEEDS_END:';
 
-/**
- * Reads `count` colon-ended digits fields of `text` from `from` into `into`; where the field after
- * them (the rest of the line) starts, or -1 when a field is missing or no digits field.
- */
-function digitsFields(text: string, from: number, count: number, into: number[]): number {
-  let at = from;
-  for (let i = 0; i < count; i++) {
-    const end = text.indexOf(':', at);
-    if (end < 0) return -1;
-    const value = digitsIn(text, at, end);
-    if (value < 0) return -1;
-    into[i] = value;
-    at = end + 1;
-  }
-  return at;
-}
-
 /** TALVANE_DEED:(\d+):(\d+):(\d+):(\d+):(\d+):(.*) */
 const readDeed: LineRow = (line) => {
-  const text = trimLineEnd(line);
-  const n: number[] = [0, 0, 0, 0, 0];
-  const rest = digitsFields(text, DEED_PREFIX.length, 5, n);
-  if (rest < 0) return null;
-  return recognised([{ type: 'DEED_CARD', card: { num: n[0], tier: n[1], maxTier: n[2], progress: n[3], next: n[4], name: text.slice(rest) } }]);
+  const fields = new ColonFields(trimLineEnd(line), DEED_PREFIX.length);
+  const num = fields.digits();
+  const tier = fields.digits();
+  const maxTier = fields.digits();
+  const progress = fields.digits();
+  const next = fields.digits();
+  if (!fields.ok) return null;
+  return recognised([{ type: 'DEED_CARD', card: { num, tier, maxTier, progress, next, name: fields.rest() } }]);
 };
 
 /** TALVANE_DEEDS_END:(\d+):(\d+):(\d+):(.*) */
 const readEnd: LineRow = (line) => {
-  const text = trimLineEnd(line);
-  const n: number[] = [0, 0, 0];
-  const rest = digitsFields(text, END_PREFIX.length, 3, n);
-  if (rest < 0) return null;
-  return recognised([{ type: 'DEED_END', bonus: { xp: n[0], gold: n[1], gear: n[2] }, wearing: text.slice(rest) }]);
+  const fields = new ColonFields(trimLineEnd(line), END_PREFIX.length);
+  const xp = fields.digits();
+  const gold = fields.digits();
+  const gear = fields.digits();
+  if (!fields.ok) return null;
+  return recognised([{ type: 'DEED_END', bonus: { xp, gold, gear }, wearing: fields.rest() }]);
 };
 
 export const deedRow = rowOf([

@@ -118,8 +118,16 @@ export const WEATHER_PRESETS: Readonly<Record<string, ParticleSpec>> = Object.fr
   bubbles: preset({ shape: 'ring', colours: ['#cfeef2'], dir: 'up', speed: [30, 80], size: [1.5, 5], density: 38, sway: 12, alpha: [0.35, 0.7] }),
 });
 
+// The presets by name, looked up without the record's prototype (a name may be "constructor").
+const PRESETS_BY_NAME: ReadonlyMap<string, ParticleSpec> = new Map(Object.entries(WEATHER_PRESETS));
+
 export function isPresetName(name: string): boolean {
-  return Object.prototype.hasOwnProperty.call(WEATHER_PRESETS, name);
+  return PRESETS_BY_NAME.has(name);
+}
+
+/** The named preset, or undefined when there is none of that name. */
+export function presetNamed(name: string): ParticleSpec | undefined {
+  return PRESETS_BY_NAME.get(name);
 }
 
 const SHAPES: readonly string[] = ['dot', 'glow', 'streak', 'leaf', 'ring', 'blob'];

@@ -1,5 +1,5 @@
 // Ravens: the unread count, the inbox and sent listings, results and capabilities.
-import { digits, digitsIn, trimLineEnd } from './text.ts';
+import { ColonFields, digits, digitsIn, trimLineEnd } from './text.ts';
 import { hasFeature, recognised, rowOf, type LineRow } from './types.ts';
 
 // The forms, read field by field at their colons (a digits field holds none, so its end is the
@@ -33,34 +33,23 @@ const readUnread: LineRow = (line) => {
 
 /** TALVANE_RAVEN:(\d+):(\d+):([01]):([^:]*):(.*) */
 const readRaven: LineRow = (line) => {
-  const text = trimLineEnd(line);
-  const idEnd = text.indexOf(':', RAVEN_PREFIX.length);
-  const timeEnd = idEnd < 0 ? -1 : text.indexOf(':', idEnd + 1);
-  if (timeEnd < 0) return null;
-  // The new flag is one character, 0 or 1, and a colon after it.
-  const flag = text.charCodeAt(timeEnd + 1);
-  if ((flag !== 48 && flag !== 49) || text.charCodeAt(timeEnd + 2) !== 58 /* : */) return null;
-  const fromEnd = text.indexOf(':', timeEnd + 3);
-  if (fromEnd < 0) return null;
-  const id = digitsIn(text, RAVEN_PREFIX.length, idEnd);
-  const time = digitsIn(text, idEnd + 1, timeEnd);
-  if (id < 0 || time < 0) return null;
-  const raven = { id, time, isNew: flag === 49, from: text.slice(timeEnd + 3, fromEnd), text: text.slice(fromEnd + 1) };
-  return recognised([{ type: 'RAVEN_LINE', raven }]);
+  const fields = new ColonFields(trimLineEnd(line), RAVEN_PREFIX.length);
+  const id = fields.digits();
+  const time = fields.digits();
+  const isNew = fields.bit() === 1;
+  const from = fields.plain();
+  if (from === null || !fields.ok) return null;
+  return recognised([{ type: 'RAVEN_LINE', raven: { id, time, isNew, from, text: fields.rest() } }]);
 };
 
 /** TALVANE_RAVEN_SENT:(\d+):(\d+):([^:]*):(.*), the text ending in its read time for a client that reads them. */
 const readSent: LineRow = (line, ctx) => {
-  const text = trimLineEnd(line);
-  const idEnd = text.indexOf(':', SENT_PREFIX.length);
-  const timeEnd = idEnd < 0 ? -1 : text.indexOf(':', idEnd + 1);
-  const toEnd = timeEnd < 0 ? -1 : text.indexOf(':', timeEnd + 1);
-  if (toEnd < 0) return null;
-  const id = digitsIn(text, SENT_PREFIX.length, idEnd);
-  const time = digitsIn(text, idEnd + 1, timeEnd);
-  if (id < 0 || time < 0) return null;
-  const to = text.slice(timeEnd + 1, toEnd);
-  const body = text.slice(toEnd + 1);
+  const fields = new ColonFields(trimLineEnd(line), SENT_PREFIX.length);
+  const id = fields.digits();
+  const time = fields.digits();
+  const to = fields.plain();
+  if (to === null || !fields.ok) return null;
+  const body = fields.rest();
   if (hasFeature(ctx.clientVersion, 'ravenread')) {
     const { text: said, readAt } = splitReadAt(body);
     if (readAt !== undefined) return recognised([{ type: 'RAVEN_SENT_LINE', raven: { id, time, to, text: said, readAt } }]);

@@ -1,8 +1,8 @@
 // The realm goal line and the realm clock sentences. The clock sentences are plain English from
 // the realm; older screens show them as they are, so in the legacy style they also stay in the
 // story.
-import { digitsIn, numberOr, trimLineEnd, upperFirst } from './text.ts';
-import { NO_EFFECTS, recognised, rowOf, uiStyleOf, type LineAction, type LineRow } from './types.ts';
+import { ColonFields, digitsIn, numberOr, trimLineEnd, upperFirst } from './text.ts';
+import { NO_EFFECTS, recognised, rowOf, uiStyleOf, type LineAction, type LineContext, type LineRow, type Recognised } from './types.ts';
 
 export interface GoalEntry {
   readonly name: string;
@@ -31,18 +31,13 @@ export function parseGoalTop(list: string): GoalEntry[] {
 const GOAL_PREFIX = 'TALVANE_GOAL:';
 
 const readGoal: LineRow = (line) => {
-  const text = trimLineEnd(line);
-  const progressEnd = text.indexOf(':', GOAL_PREFIX.length);
-  const targetEnd = progressEnd < 0 ? -1 : text.indexOf(':', progressEnd + 1);
-  const endsEnd = targetEnd < 0 ? -1 : text.indexOf(':', targetEnd + 1);
-  const bonusEnd = endsEnd < 0 ? -1 : text.indexOf(':', endsEnd + 1);
-  if (bonusEnd < 0) return null;
-  const progress = digitsIn(text, GOAL_PREFIX.length, progressEnd);
-  const target = digitsIn(text, progressEnd + 1, targetEnd);
-  const ends = digitsIn(text, targetEnd + 1, endsEnd);
-  const bonusUntil = digitsIn(text, endsEnd + 1, bonusEnd);
-  if (progress < 0 || target < 0 || ends < 0 || bonusUntil < 0) return null;
-  return recognised([{ type: 'UPDATE_REALM_GOAL', data: { progress, target, ends, bonusUntil, top: parseGoalTop(text.slice(bonusEnd + 1)) } }]);
+  const fields = new ColonFields(trimLineEnd(line), GOAL_PREFIX.length);
+  const progress = fields.digits();
+  const target = fields.digits();
+  const ends = fields.digits();
+  const bonusUntil = fields.digits();
+  if (!fields.ok) return null;
+  return recognised([{ type: 'UPDATE_REALM_GOAL', data: { progress, target, ends, bonusUntil, top: parseGoalTop(fields.rest()) } }]);
 };
 
 export const goalRow = rowOf([['GOAL:', readGoal]]);
@@ -57,10 +52,7 @@ export const goalRow = rowOf([['GOAL:', readGoal]]);
 // A lazy "(.+?)" before the final "\." (or "\.?") is all the rest but that full stop, and never
 // empty: `beforeStop` below.
 const TIME_PREFIX = 'Realm time: ';
-const DATE_PREFIX = 'Realm date: ';
 const EVENT_PREFIX = 'Season event: ';
-const EFFECTS_PREFIX = 'Season effect';
-const UNAVAILABLE = 'Realm time unavailable.';
 
 /**
  * `(.+?)\.$` (`optional` false) or `(.+?)\.?$` (true) on `text` from `from`: the rest without
@@ -74,8 +66,21 @@ function beforeStop(text: string, from: number, optional: boolean): string | nul
 
 const isDigitCode = (c: number) => c >= 48 && c <= 57;
 
-function timeAction(text: string, now: number): LineAction | null {
-  // (\d{1,2}):(\d{2}) \((Day|Night)\), then the season.
+/** Whether `text` holds `word` at `at`. */
+function hasAt(text: string, at: number, word: string): boolean {
+  if (text.length - at < word.length) return false;
+  for (let i = 0; i < word.length; i++) if (text.charCodeAt(at + i) !== word.charCodeAt(i)) return false;
+  return true;
+}
+
+/** A clock sentence's one action; in the legacy style the sentence is shown in the story as well. */
+function clock(action: LineAction, ctx: LineContext): Recognised {
+  return { actions: [action], effects: NO_EFFECTS, alsoStory: uiStyleOf(ctx.state) === 'legacy' };
+}
+
+/** (\d{1,2}):(\d{2}) \((Day|Night)\), then the season. */
+const readTime: LineRow = (line, ctx) => {
+  const text = trimLineEnd(line);
   let at = TIME_PREFIX.length;
   const hourEnd = isDigitCode(text.charCodeAt(at + 1)) ? at + 2 : at + 1;
   if (!isDigitCode(text.charCodeAt(at)) || text.charCodeAt(hourEnd) !== 58 /* : */) return null;
@@ -84,35 +89,40 @@ function timeAction(text: string, now: number): LineAction | null {
   if (!isDigitCode(text.charCodeAt(at)) || !isDigitCode(text.charCodeAt(at + 1))) return null;
   const minute = digitsIn(text, at, at + 2);
   at += 2;
-  if (!text.startsWith(' (', at)) return null;
-  at += 2;
   let night: boolean;
-  if (text.startsWith('Day), ', at)) {
+  if (hasAt(text, at, ' (Day), ')) {
     night = false;
-    at += 'Day), '.length;
-  } else if (text.startsWith('Night), ', at)) {
+    at += ' (Day), '.length;
+  } else if (hasAt(text, at, ' (Night), ')) {
     night = true;
-    at += 'Night), '.length;
+    at += ' (Night), '.length;
   } else {
     return null;
   }
   const season = beforeStop(text, at, false);
   if (season === null) return null;
-  return {
-    type: 'UPDATE_REALM_CLOCK',
-    data: { minute: hour * 60 + minute, receivedAt: now, night, season, effects: [], event: undefined },
-  };
-}
+  return clock(
+    { type: 'UPDATE_REALM_CLOCK', data: { minute: hour * 60 + minute, receivedAt: ctx.now, night, season, effects: [], event: undefined } },
+    ctx,
+  );
+};
 
-function eventAction(text: string): LineAction | null {
-  // ([^;]+); then the effect.
+const readDate: LineRow = (line, ctx) => {
+  const date = beforeStop(trimLineEnd(line), 'Realm date: '.length, false);
+  return date === null ? null : clock({ type: 'UPDATE_REALM_CLOCK', data: { date } }, ctx);
+};
+
+/** ([^;]+); then the effect. */
+const readEvent: LineRow = (line, ctx) => {
+  const text = trimLineEnd(line);
   const semicolon = text.indexOf(';', EVENT_PREFIX.length);
   if (semicolon <= EVENT_PREFIX.length || text.charCodeAt(semicolon + 1) !== 32 /* blank */) return null;
   const said = beforeStop(text, semicolon + 2, true);
   if (said === null) return null;
   const effect = said.endsWith(' total') ? said.slice(0, -' total'.length) : said;
-  return { type: 'UPDATE_REALM_CLOCK', data: { event: { name: text.slice(EVENT_PREFIX.length, semicolon).trim(), effect: upperFirst(effect) } } };
-}
+  const event = { name: text.slice(EVENT_PREFIX.length, semicolon).trim(), effect: upperFirst(effect) };
+  return clock({ type: 'UPDATE_REALM_CLOCK', data: { event } }, ctx);
+};
 
 /** The effects list split at each ";" and the white space after it (as `split(/;\s*\/)` does). */
 function effectsList(list: string): string[] {
@@ -128,28 +138,20 @@ function effectsList(list: string): string[] {
   }
 }
 
-function clockAction(text: string, now: number): LineAction | null {
-  if (text.startsWith(TIME_PREFIX)) return timeAction(text, now);
-  if (text.startsWith(DATE_PREFIX)) {
-    const date = beforeStop(text, DATE_PREFIX.length, false);
-    return date === null ? null : { type: 'UPDATE_REALM_CLOCK', data: { date } };
-  }
-  if (text.startsWith(EVENT_PREFIX)) return eventAction(text);
-  if (text.startsWith(EFFECTS_PREFIX)) {
-    // "Season effect: " or "Season effects: ".
-    let at = EFFECTS_PREFIX.length;
-    if (text.charCodeAt(at) === 115 /* s */) at++;
-    if (!text.startsWith(': ', at)) return null;
-    const list = beforeStop(text, at + 2, true);
-    return list === null ? null : { type: 'UPDATE_REALM_CLOCK', data: { effects: effectsList(list) } };
-  }
-  if (text === UNAVAILABLE) return { type: 'RESET_REALM_CLOCK' };
-  return null;
-}
-
-export const clockRow: LineRow = (line, ctx) => {
-  if (!line.startsWith('Realm ') && !line.startsWith('Season ')) return null;
-  const action = clockAction(trimLineEnd(line), ctx.now);
-  if (!action) return null;
-  return { actions: [action], effects: NO_EFFECTS, alsoStory: uiStyleOf(ctx.state) === 'legacy' };
+/** "Season effect: " or "Season effects: ", then the list. */
+const readEffects = (prefix: string): LineRow => (line, ctx) => {
+  const list = beforeStop(trimLineEnd(line), prefix.length, true);
+  return list === null ? null : clock({ type: 'UPDATE_REALM_CLOCK', data: { effects: effectsList(list) } }, ctx);
 };
+
+export const clockRow = rowOf(
+  [
+    [TIME_PREFIX, readTime],
+    ['Realm date: ', readDate],
+    [EVENT_PREFIX, readEvent],
+    ['Season effects: ', readEffects('Season effects: ')],
+    ['Season effect: ', readEffects('Season effect: ')],
+    ['Realm time unavailable.', (line, ctx) => (trimLineEnd(line) === 'Realm time unavailable.' ? clock({ type: 'RESET_REALM_CLOCK' }, ctx) : null)],
+  ],
+  '',
+);

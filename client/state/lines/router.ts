@@ -100,10 +100,9 @@ const ROOT: Step = (() => {
     return c;
   };
   const root = draft();
-  let prefixed = root;
-  for (let i = 0; i < PREFIX.length; i++) prefixed = child(prefixed, PREFIX.charCodeAt(i));
-  const add = (word: string, placed: Placed, caseless: boolean) => {
-    let tips = [prefixed];
+  const add = (prefix: string, word: string, placed: Placed, caseless: boolean) => {
+    let tips = [root];
+    for (let i = 0; i < prefix.length; i++) tips = [child(tips[0], prefix.charCodeAt(i))];
     for (let i = 0; i < word.length; i++) {
       const c = word.charCodeAt(i);
       const codes = caseless && isAsciiLetter(c) ? [c & ~32, c | 32] : [c];
@@ -111,10 +110,11 @@ const ROOT: Step = (() => {
     }
     for (const tip of tips) tip.own.push(placed);
   };
-  const rows: (FormsRow | null)[] = [...ROWS_BEFORE_CARDS, null, ...ROWS_AFTER_CARDS];
+  // The clock sentences share no first letter with the extension lines: their place is free.
+  const rows: (FormsRow | null)[] = [...ROWS_BEFORE_CARDS, null, ...ROWS_AFTER_CARDS, clockRow];
   rows.forEach((row, r) => {
-    if (row === null) CARD_WORDS.forEach((word, f) => add(word, { row: r, form: f, read: null }, false));
-    else row.forms.forEach(([word, read], f) => add(word, { row: r, form: f, read }, row.caseless));
+    if (row === null) CARD_WORDS.forEach((word, f) => add(PREFIX, word, { row: r, form: f, read: null }, false));
+    else row.forms.forEach(([word, read], f) => add(row.prefix, word, { row: r, form: f, read }, row.caseless));
   });
   // A line is offered to the forms of every word it begins with, in the rows' order, and to one
   // form of each row at most: the first whose word it begins with, as the row itself does.
@@ -134,7 +134,8 @@ const ROOT: Step = (() => {
 /** What one line is: an extension line with its changes, a card-family line, or a story line. */
 export function routeLine(line: string, ctx: LineContext): Route {
   // Down the trie as far as the line's characters go: nearly every line is plain story, and
-  // leaves it at its first or second character.
+  // leaves it at its first or second character. The extension lines and the clock sentences
+  // are found there; the reactions in any case are not.
   let step = ROOT;
   let depth = 0;
   for (const n = line.length; depth < n; depth++) {
@@ -145,8 +146,8 @@ export function routeLine(line: string, ctx: LineContext): Route {
     if (next === undefined) break;
     step = next;
   }
-  if (depth >= PREFIX.length) {
-    const readers = step.readers;
+  const readers = step.readers;
+  if (readers.length > 0) {
     for (let i = 0; i < readers.length; i++) {
       const read = readers[i];
       if (read === null) {
@@ -159,14 +160,13 @@ export function routeLine(line: string, ctx: LineContext): Route {
     }
     return STORY;
   }
-  // Row 12 alone ignores letter case, prefix included.
-  if (line.length >= 14 && (line.charCodeAt(0) | 32) === 116 /* t */) {
+  // Row 12 alone ignores letter case, prefix included; a line that began "TALVANE_" (the only
+  // path of the trie beginning with a "T") has been offered to it already.
+  if (depth < PREFIX.length && line.length >= 14 && (line.charCodeAt(0) | 32) === 116 /* t */) {
     const result = reactRow(line, ctx);
     if (result) return { kind: 'extension', result };
-    return STORY;
   }
-  const clock = clockRow(line, ctx);
-  return clock ? { kind: 'extension', result: clock } : STORY;
+  return STORY;
 }
 
 /** The realm-restart logic, told every "TALVANE_RESUME…" and "TALVANE_RESTARTING…" line. */

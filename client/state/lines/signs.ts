@@ -1,5 +1,5 @@
 // Signposts: one added (its text may hold colons), one removed.
-import { digitsIn, signedDigitsIn, trimLineEnd } from './text.ts';
+import { ColonFields, digitsIn, trimLineEnd } from './text.ts';
 import { recognised, rowOf, type LineRow } from './types.ts';
 
 // The forms, read field by field at their colons (no number field holds one; the text is the
@@ -11,18 +11,13 @@ const REMOVE_PREFIX = 'TALVANE_SIGN_REMOVE:';
 
 /** TALVANE_SIGN:(\d+):(-?\d+):(-?\d+):([^:]*):(.*) */
 const readAdd: LineRow = (line) => {
-  const text = trimLineEnd(line);
-  const idEnd = text.indexOf(':', ADD_PREFIX.length);
-  const xEnd = idEnd < 0 ? -1 : text.indexOf(':', idEnd + 1);
-  const yEnd = xEnd < 0 ? -1 : text.indexOf(':', xEnd + 1);
-  const authorEnd = yEnd < 0 ? -1 : text.indexOf(':', yEnd + 1);
-  if (authorEnd < 0) return null;
-  const id = digitsIn(text, ADD_PREFIX.length, idEnd);
-  const x = signedDigitsIn(text, idEnd + 1, xEnd);
-  const y = signedDigitsIn(text, xEnd + 1, yEnd);
-  if (id < 0 || x === null || y === null) return null;
-  const sign = { id, x, y, author: text.slice(yEnd + 1, authorEnd), text: text.slice(authorEnd + 1) };
-  return recognised([{ type: 'SIGN_ADD', sign }]);
+  const fields = new ColonFields(trimLineEnd(line), ADD_PREFIX.length);
+  const id = fields.digits();
+  const x = fields.signedDigits();
+  const y = fields.signedDigits();
+  const author = fields.plain();
+  if (author === null || !fields.ok) return null;
+  return recognised([{ type: 'SIGN_ADD', sign: { id, x, y, author, text: fields.rest() } }]);
 };
 
 /** TALVANE_SIGN_REMOVE:(\d+) */

@@ -18,12 +18,14 @@ export function startsWithAnyCase(line: string, prefix: string): boolean {
   return true;
 }
 
+/** Whether a code is printable ASCII other than the blank: never white space. */
+const isPrintableCode = (c: number) => c > 32 && c < 127;
+
 /** A line without the white space at its end (every form allows and ignores it). */
 export function trimLineEnd(line: string): string {
   // Nearly every line ends in a printable ASCII character, which is never white space: the
   // call to trimEnd cost as much as the rest of a short form.
-  const last = line.charCodeAt(line.length - 1);
-  return last > 32 && last < 127 ? line : line.trimEnd();
+  return isPrintableCode(line.charCodeAt(line.length - 1)) ? line : line.trimEnd();
 }
 
 const isDigitCode = (c: number) => c >= 48 && c <= 57;
@@ -67,27 +69,119 @@ export function signedDigits(field: string): number | null {
   return signedDigitsIn(field, 0, field.length);
 }
 
-/** The end of the run of digits 0-9 that starts at `from`. */
-export function digitsEnd(text: string, from: number): number {
-  let i = from;
-  while (i < text.length && isDigitCode(text.charCodeAt(i))) i++;
-  return i;
+/**
+ * A line's colon-ended fields read in order, in one pass: a digits field is checked and valued
+ * as it is scanned, up to the colon that ends it. The first field that fails spends the reader:
+ * it and every field after it read as missing, so a form reads all its fields and then looks.
+ */
+export class ColonFields {
+  constructor(
+    readonly text: string,
+    public at: number,
+  ) {}
+
+  /** `\d+:` here, as a number (or -1 when it is not, or beyond the safe integers; see `digits`). */
+  digits(): number {
+    const text = this.text;
+    const from = this.at;
+    let value = 0;
+    let i = from;
+    for (; i < text.length; i++) {
+      const c = text.charCodeAt(i);
+      if (c === 58 /* : */) break;
+      if (!isDigitCode(c)) return this.spent();
+      // Exact while below 2^53; once past the safe integers the sum stays past them.
+      value = value * 10 + (c - 48);
+    }
+    if (i === from || i === text.length || value > Number.MAX_SAFE_INTEGER) return this.spent();
+    this.at = i + 1;
+    return value;
+  }
+
+  /** `-?\d+:` here, as a number (or NaN; see `signedDigits`). */
+  signedDigits(): number {
+    const negative = this.text.charCodeAt(this.at) === 45; /* - */
+    if (negative) this.at++;
+    const value = this.digits();
+    if (value < 0) return Number.NaN;
+    return negative ? -value : value;
+  }
+
+  /** `[^:]*:` here, without its colon (or null when no colon ends it). */
+  plain(): string | null {
+    const end = this.at < 0 ? -1 : this.text.indexOf(':', this.at);
+    if (end < 0) {
+      this.spent();
+      return null;
+    }
+    const field = this.text.slice(this.at, end);
+    this.at = end + 1;
+    return field;
+  }
+
+  /** `[01]:` here, as 0 or 1 (or -1). */
+  bit(): number {
+    const c = this.at < 0 ? Number.NaN : this.text.charCodeAt(this.at);
+    if ((c !== 48 && c !== 49) || this.text.charCodeAt(this.at + 1) !== 58 /* : */) return this.spent();
+    this.at += 2;
+    return c - 48;
+  }
+
+  /** The rest of the line, colons and all (after a failed field, nothing is read from it). */
+  rest(): string {
+    return this.at < 0 ? '' : this.text.slice(this.at);
+  }
+
+  /** Whether every field read so far was there. */
+  get ok(): boolean {
+    return this.at >= 0;
+  }
+
+  private spent(): -1 {
+    // Past the end: every later field is missing at once.
+    this.at = -1;
+    return -1;
+  }
 }
 
-/** Whether the whole of `text` is `[+-]?(?:\d+\.?\d*|\.\d+)`, read in one pass. */
-function isPlainDecimal(text: string): boolean {
+// 10^0 to 10^22: every one is a double exactly.
+const POWERS_OF_TEN: readonly number[] = Array.from({ length: 23 }, (_, k) => Number(`1e${k}`));
+
+/**
+ * `text` as a number when the whole of it is `[+-]?(?:\d+\.?\d*|\.\d+)`, else null; read in one
+ * pass. With at most 15 digits the digits make an integer below 2^53, and a power of ten up to
+ * 10^22 is exact, so their quotient, rounded once, is the number Number() reads from the text
+ * (which costs several times as much for a fraction); longer ones are left to Number().
+ */
+function plainDecimal(text: string): number | null {
   const n = text.length;
   const sign = text.charCodeAt(0);
   const start = sign === 43 /* + */ || sign === 45 /* - */ ? 1 : 0;
-  let i = digitsEnd(text, start);
+  let digitsValue = 0;
+  let i = start;
+  for (; i < n; i++) {
+    const c = text.charCodeAt(i);
+    if (!isDigitCode(c)) break;
+    digitsValue = digitsValue * 10 + (c - 48);
+  }
   const whole = i - start;
   let fraction = 0;
   if (i < n && text.charCodeAt(i) === 46 /* . */) {
-    const after = i + 1;
-    i = digitsEnd(text, after);
+    const after = ++i;
+    for (; i < n; i++) {
+      const c = text.charCodeAt(i);
+      if (!isDigitCode(c)) break;
+      digitsValue = digitsValue * 10 + (c - 48);
+    }
     fraction = i - after;
   }
-  return i === n && (whole > 0 || fraction > 0);
+  if (i !== n || (whole === 0 && fraction === 0)) return null;
+  if (whole + fraction <= 15) {
+    const value = digitsValue / POWERS_OF_TEN[fraction];
+    return sign === 45 ? -value : value;
+  }
+  const value = Number(text);
+  return Number.isFinite(value) ? value : null;
 }
 
 /**
@@ -95,10 +189,10 @@ function isPlainDecimal(text: string): boolean {
  * "0x1f" and "1e999", none of which the realm means as a number.
  */
 export function decimal(field: string): number | null {
-  const text = field.trim();
-  if (text.length === 0 || text.length > 40 || !isPlainDecimal(text)) return null;
-  const value = Number(text);
-  return Number.isFinite(value) ? value : null;
+  const n = field.length;
+  const text = isPrintableCode(field.charCodeAt(0)) && isPrintableCode(field.charCodeAt(n - 1)) ? field : field.trim();
+  if (text.length === 0 || text.length > 40) return null;
+  return plainDecimal(text);
 }
 
 /** A decimal number, or the fallback when the field holds none. */
@@ -127,7 +221,11 @@ export function isColour(value: unknown): value is string {
 }
 
 export function upperFirst(text: string): string {
-  return text.length === 0 ? text : text.charAt(0).toUpperCase() + text.slice(1);
+  if (text.length === 0) return text;
+  // An ASCII first character needs no case mapping of the engine's, which costs more than the rest.
+  const c = text.charCodeAt(0);
+  if (c < 128) return c >= 97 && c <= 122 ? String.fromCharCode(c - 32) + text.slice(1) : text;
+  return text.charAt(0).toUpperCase() + text.slice(1);
 }
 
 /** Makes `key` an own property, even "__proto__": a plain assignment would swap the prototype. */

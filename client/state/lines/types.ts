@@ -79,27 +79,29 @@ export function hasVersionPrefix(version: string, prefix: string): boolean {
 }
 
 /**
- * One form of a row: the word that follows "TALVANE_" in its lines, and its reader, which is
- * given only lines beginning with "TALVANE_" and that word (and so looks at neither again).
+ * One form of a row: the word that follows the row's prefix ("TALVANE_" for the extension
+ * lines) at the start of its lines, and its reader, which is given only lines beginning with
+ * the prefix and that word (and so looks at neither again).
  */
 export type LineForm = readonly [word: string, read: LineRow];
 
 /**
- * A row made of forms: it hands a line to the form whose word follows "TALVANE_" in it, and
+ * A row made of forms: it hands a line to the form whose word follows the prefix in it, and
  * returns null for every other line. No word of a row begins another of its words, so at most
  * one form is ever asked. The router reads `forms` to offer a line straight to its form.
  */
 export interface FormsRow extends LineRow {
+  readonly prefix: string;
   readonly forms: readonly LineForm[];
   /** Whether the words are compared with ASCII letters in either case (the reaction row). */
   readonly caseless: boolean;
 }
 
-export function rowOf(forms: readonly LineForm[]): FormsRow {
-  const prefixes = forms.map(([word]) => `TALVANE_${word}`);
+export function rowOf(forms: readonly LineForm[], prefix = 'TALVANE_'): FormsRow {
+  const heads = forms.map(([word]) => prefix + word);
   const row: LineRow = (line, ctx) => {
-    for (let i = 0; i < prefixes.length; i++) if (line.startsWith(prefixes[i])) return forms[i][1](line, ctx);
+    for (let i = 0; i < heads.length; i++) if (line.startsWith(heads[i])) return forms[i][1](line, ctx);
     return null;
   };
-  return Object.assign(row, { forms, caseless: false });
+  return Object.assign(row, { prefix, forms, caseless: false });
 }

@@ -1,6 +1,6 @@
 // The realm's weather and season lines, and its on-screen effects. Neither kind of line ever
 // reaches the story, even when it asks for something this client cannot show.
-import { isPresetName, normaliseSpec, WEATHER_PRESETS, type ParticleSpec } from './particles.ts';
+import { normaliseSpec, presetNamed, type ParticleSpec } from './particles.ts';
 import { decimal, isColour, isRecord, numberOr, parseWireJson, trimLineEnd } from './text.ts';
 import { recognised, rowOf, SWALLOWED, type LineRow, type Recognised } from './types.ts';
 
@@ -41,7 +41,8 @@ export function parseWeather(name: string, strengthField: string | undefined, js
     const object = json === undefined ? undefined : parseWireJson(json);
     return isRecord(object) ? { name: 'custom', strength, spec: normaliseSpec(object) } : WEATHER_NONE;
   }
-  return isPresetName(lower) ? { name: lower, strength, spec: WEATHER_PRESETS[lower] } : WEATHER_NONE;
+  const spec = presetNamed(lower);
+  return spec === undefined ? WEATHER_NONE : { name: lower, strength, spec };
 }
 
 /**
