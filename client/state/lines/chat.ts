@@ -2,17 +2,15 @@
 import { ColonFields, startsWithAnyCase, trimLineEnd } from './text.ts';
 import { recognised, rowOf, type FormsRow, type LineContext, type LineEffect, type LineRow } from './types.ts';
 
-// The forms, read field by field (no field but the last holds a colon; the last is the rest of
-// the line, colons and all):
-//   TALVANE_REACT:([A-Za-z0-9]+):([A-Za-z]+):(.*), prefix included without regard to case
-//   TALVANE_MENTION:([^:]*):(\d+):(.*)
+// Both forms are read field by field (no field but the last holds a colon; the last is the rest
+// of the line, colons and all), as the pattern in their comments would read them.
 const REACT_PREFIX = 'TALVANE_REACT:';
 const MENTION_PREFIX = 'TALVANE_MENTION:';
 
 const isAsciiLetter = (c: number) => (c | 32) >= 97 && (c | 32) <= 122;
 const isAsciiAlphanumeric = (c: number) => isAsciiLetter(c) || (c >= 48 && c <= 57);
 
-/** Reads a line known to begin with the reaction prefix (in any case). */
+/** TALVANE_REACT:([A-Za-z0-9]+):([A-Za-z]+):(.*), on a line known to begin with its prefix (in any case). */
 const readReaction: LineRow = (line) => {
   const text = trimLineEnd(line);
   const n = text.length;
@@ -28,17 +26,19 @@ const readReaction: LineRow = (line) => {
 };
 
 /** The whole line, prefix included, is matched without regard to case. */
-export const reactRow: FormsRow = Object.assign((line: string, ctx: LineContext) => (startsWithAnyCase(line, REACT_PREFIX) ? readReaction(line, ctx) : null), {
-  prefix: 'TALVANE_',
-  forms: [['REACT:', readReaction]] as const,
-  caseless: true,
-});
+export const reactRow: FormsRow = Object.assign(
+  (line: string, ctx: LineContext) => (startsWithAnyCase(line, REACT_PREFIX) ? readReaction(line, ctx) : null),
+  { prefix: 'TALVANE_', forms: [['REACT:', readReaction]] as const, caseless: true },
+);
 
-/** `MENTIONED`; the chime unless the player turned it off; the title flash (shown only when hidden). */
+/**
+ * TALVANE_MENTION:([^:]*):(\d+):(.*): `MENTIONED`; the chime unless the player turned it off; the
+ * title flash (shown only when hidden).
+ */
 const readMention: LineRow = (line, ctx) => {
   const fields = new ColonFields(trimLineEnd(line), MENTION_PREFIX.length);
   const from = fields.plain();
-  fields.digits();
+  fields.digits(); // the time: checked, not kept
   if (from === null || !fields.ok) return null;
   const flash: LineEffect = { kind: 'flashTitle', from };
   const effects: LineEffect[] = ctx.state.settings.mentionSound !== false ? [{ kind: 'chime' }, flash] : [flash];

@@ -40,10 +40,8 @@ export const listsRow = rowOf([
   ['TITLES:', (line) => recognised([{ type: 'DEED_TITLES', titles: parseNameValues(line.slice('TALVANE_TITLES:'.length)) }])],
 ]);
 
-// The forms with numbers, read field by field at their colons (no digits field holds one; the
-// last field is the rest of the line, colons and all):
-//   TALVANE_DEED:(\d+):(\d+):(\d+):(\d+):(\d+):(.*)
-//   TALVANE_DEEDS_END:(\d+):(\d+):(\d+):(.*)
+// The forms with numbers are read field by field at their colons (no digits field holds one;
+// the last field is the rest of the line, colons and all), as the pattern in their comments would.
 const DEED_PREFIX = 'TALVANE_DEED:';
 const NOTE_PREFIX = 'TALVANE_DEEDS_NOTE:';
 const END_PREFIX = 'TALVANE_DEEDS_END:';

@@ -2,11 +2,8 @@
 import { ColonFields, digits, digitsIn, trimLineEnd } from './text.ts';
 import { hasFeature, recognised, rowOf, type LineRow } from './types.ts';
 
-// The forms, read field by field at their colons (a digits field holds none, so its end is the
-// next colon; the last field is the rest of the line, colons and all):
-//   TALVANE_RAVENS:(\d+)
-//   TALVANE_RAVEN:(\d+):(\d+):([01]):([^:]*):(.*)
-//   TALVANE_RAVEN_SENT:(\d+):(\d+):([^:]*):(.*)
+// Each form is read field by field at its colons (no field but the last holds one; the last is
+// the rest of the line, colons and all), as the pattern in its comment would read it.
 const UNREAD_PREFIX = 'TALVANE_RAVENS:';
 const RAVEN_PREFIX = 'TALVANE_RAVEN:';
 const SENT_PREFIX = 'TALVANE_RAVEN_SENT:';

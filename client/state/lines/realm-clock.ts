@@ -66,10 +66,14 @@ function beforeStop(text: string, from: number, optional: boolean): string | nul
 
 const isDigitCode = (c: number) => c >= 48 && c <= 57;
 
-/** Whether `text` holds `word` at `at`. */
-function hasAt(text: string, at: number, word: string): boolean {
-  if (text.length - at < word.length) return false;
-  for (let i = 0; i < word.length; i++) if (text.charCodeAt(at + i) !== word.charCodeAt(i)) return false;
+const codesOf = (word: string): readonly number[] => Array.from({ length: word.length }, (_, i) => word.charCodeAt(i));
+const DAY = codesOf(' (Day), ');
+const NIGHT = codesOf(' (Night), ');
+
+/** Whether `text` holds the characters `codes` at `at`. */
+function hasAt(text: string, at: number, codes: readonly number[]): boolean {
+  if (text.length - at < codes.length) return false;
+  for (let i = 0; i < codes.length; i++) if (text.charCodeAt(at + i) !== codes[i]) return false;
   return true;
 }
 
@@ -89,16 +93,10 @@ const readTime: LineRow = (line, ctx) => {
   if (!isDigitCode(text.charCodeAt(at)) || !isDigitCode(text.charCodeAt(at + 1))) return null;
   const minute = digitsIn(text, at, at + 2);
   at += 2;
-  let night: boolean;
-  if (hasAt(text, at, ' (Day), ')) {
-    night = false;
-    at += ' (Day), '.length;
-  } else if (hasAt(text, at, ' (Night), ')) {
-    night = true;
-    at += ' (Night), '.length;
-  } else {
-    return null;
-  }
+  const night = text.charCodeAt(at + 2) === 78; /* N */
+  const part = night ? NIGHT : DAY;
+  if (!hasAt(text, at, part)) return null;
+  at += part.length;
   const season = beforeStop(text, at, false);
   if (season === null) return null;
   return clock(

@@ -1,5 +1,5 @@
-// The extension-line router. `routeLine` is pure: it tries the line forms in their fixed order
-// (the first that applies wins) and says what the line is. `createLineRouter` carries that out:
+// The extension-line router. `routeLine` is pure: it offers a line to the forms whose words it
+// begins with, in their fixed order (the first that applies wins), and says what the line is. `createLineRouter` carries that out:
 // actions to the store, effects to the collaborators, card lines and story lines to the story log.
 import { parseCardLine, type CardLine } from '../story/index.ts';
 import { mfaSetupRow, openPageRow, passkeyRow } from './account.ts';
@@ -62,11 +62,12 @@ const CARD_WORDS: readonly string[] = ['CARD', 'BJ', 'FORGE'];
 type Reader = LineRow | null;
 
 /**
- * One step of a character trie over "TALVANE_" and every form's word. `readers` are those of
- * every word that the path to here begins with, in the rows' order: a line is offered to the
- * readers of the deepest step its characters reach, which are exactly the forms whose words it
- * begins with. Trying all two dozen forms on every feature line, or even every form whose word
- * shares the line's ninth letter, cost more than carrying the line out.
+ * One step of a character trie over every form's beginning ("TALVANE_" and its word, or a clock
+ * sentence's words). `readers` are those of every beginning that the path to here holds, in the
+ * rows' order: a line is offered to the readers of the deepest step its characters reach, which
+ * are exactly the forms it begins with, and no form looks at its beginning again. Trying all two
+ * dozen forms on every feature line, or even every form whose word shares the line's ninth
+ * letter, cost more than carrying the line out.
  */
 interface Step {
   /** The character of the one next step, or -1; most steps have one. */
@@ -134,8 +135,8 @@ const ROOT: Step = (() => {
 /** What one line is: an extension line with its changes, a card-family line, or a story line. */
 export function routeLine(line: string, ctx: LineContext): Route {
   // Down the trie as far as the line's characters go: nearly every line is plain story, and
-  // leaves it at its first or second character. The extension lines and the clock sentences
-  // are found there; the reactions in any case are not.
+  // leaves it at its first or second character. Every form is found there but the reaction
+  // whose "TALVANE_" is not in capitals.
   let step = ROOT;
   let depth = 0;
   for (const n = line.length; depth < n; depth++) {

@@ -2,10 +2,8 @@
 import { ColonFields, digitsIn, trimLineEnd } from './text.ts';
 import { recognised, rowOf, type LineRow } from './types.ts';
 
-// The forms, read field by field at their colons (no number field holds one; the text is the
-// rest of the line, colons and all):
-//   TALVANE_SIGN:(\d+):(-?\d+):(-?\d+):([^:]*):(.*)
-//   TALVANE_SIGN_REMOVE:(\d+)
+// Each form is read field by field at its colons (no field but the last holds one; the text is
+// the rest of the line, colons and all), as the pattern in its comment would read it.
 const ADD_PREFIX = 'TALVANE_SIGN:';
 const REMOVE_PREFIX = 'TALVANE_SIGN_REMOVE:';
 

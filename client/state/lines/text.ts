@@ -48,7 +48,7 @@ export function digitsIn(text: string, from: number, to: number): number {
 }
 
 /** `text[from, to)` as a signed digits field ("-12"), or null; see `signedDigits`. */
-export function signedDigitsIn(text: string, from: number, to: number): number | null {
+function signedDigitsIn(text: string, from: number, to: number): number | null {
   const negative = from < to && text.charCodeAt(from) === 45; /* - */
   const value = digitsIn(text, negative ? from + 1 : from, to);
   if (value < 0) return null;
@@ -84,6 +84,7 @@ export class ColonFields {
   digits(): number {
     const text = this.text;
     const from = this.at;
+    if (from < 0) return -1;
     let value = 0;
     let i = from;
     for (; i < text.length; i++) {

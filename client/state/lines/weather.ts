@@ -88,7 +88,6 @@ export interface FxRecord {
   readonly at: number;
 }
 
-
 const limitedOr = (field: string | undefined, fallback: number, low: number, high: number) =>
   Math.min(high, Math.max(low, numberOr(field === '' ? undefined : field, fallback)));
 
