@@ -86,6 +86,112 @@ describe('lines that change the store', () => {
   });
 });
 
+// The forms read at their separators: the edges where reading by hand goes wrong where a pattern
+// would not (empty and missing fields, colons in the last field, trailing white space, leading
+// zeros, digits beyond the safe integers, a field after the last).
+describe('fields at their edges', () => {
+  const SAFE = String(Number.MAX_SAFE_INTEGER);
+  const UNSAFE = String(Number.MAX_SAFE_INTEGER + 1);
+
+  it.each([
+    ['TALVANE_RAVENS:007  ', { type: 'RAVENS_UNREAD', unread: 7 }],
+    [`TALVANE_RAVENS:${SAFE}`, { type: 'RAVENS_UNREAD', unread: Number.MAX_SAFE_INTEGER }],
+    ['TALVANE_RAVEN:4:1700:0::', { type: 'RAVEN_LINE', raven: { id: 4, time: 1700, isNew: false, from: '', text: '' } }],
+    ['TALVANE_RAVEN:04:1700:1:Gimrek:text \t', { type: 'RAVEN_LINE', raven: { id: 4, time: 1700, isNew: true, from: 'Gimrek', text: 'text' } }],
+    ['TALVANE_RAVEN_SENT:9:1700::Hello:', { type: 'RAVEN_SENT_LINE', raven: { id: 9, time: 1700, to: '', text: 'Hello:' } }],
+    ['TALVANE_SIGN:007:-12:40::', { type: 'SIGN_ADD', sign: { id: 7, x: -12, y: 40, author: '', text: '' } }],
+    ['TALVANE_SIGN:7:1:2:Bilbo:text  ', { type: 'SIGN_ADD', sign: { id: 7, x: 1, y: 2, author: 'Bilbo', text: 'text' } }],
+    ['TALVANE_SIGN_REMOVE:07 ', { type: 'SIGN_REMOVE', id: 7 }],
+    ['TALVANE_DEED:12:2:5:7:10:', { type: 'DEED_CARD', card: { num: 12, tier: 2, maxTier: 5, progress: 7, next: 10, name: '' } }],
+    ['TALVANE_DEED:012:2:5:7:10:Wight-bane  ', { type: 'DEED_CARD', card: { num: 12, tier: 2, maxTier: 5, progress: 7, next: 10, name: 'Wight-bane' } }],
+    ['TALVANE_DEEDS_END:5:3:1:', { type: 'DEED_END', bonus: { xp: 5, gold: 3, gear: 1 }, wearing: '' }],
+    ['TALVANE_GOAL:420:1000:1700300000:0:', { type: 'UPDATE_REALM_GOAL', data: { progress: 420, target: 1000, ends: 1700300000, bonusUntil: 0, top: [] } }],
+    ['TALVANE_GOAL:420:1000:1700300000:0:,a=1.5,,b= 2 ,c=,=', {
+      type: 'UPDATE_REALM_GOAL',
+      data: { progress: 420, target: 1000, ends: 1700300000, bonusUntil: 0, top: [{ name: 'a', kills: 1.5 }, { name: 'b', kills: 2 }, { name: 'c', kills: 0 }] },
+    }],
+    ['TALVANE_MENTION::17:hi', { type: 'MENTIONED', from: '' }],
+    ['TALVANE_MENTION:Gimrek:17:', { type: 'MENTIONED', from: 'Gimrek' }],
+    ['TALVANE_REACT:k1:like:', { type: 'ADD_REACTION', key: 'k1', code: 'like', name: '' }],
+    ['TALVANE_react:k1:like:Sam ', { type: 'ADD_REACTION', key: 'k1', code: 'like', name: 'Sam' }],
+    ['TALVANE_CLIENT::web', { type: 'SET_PLAYER_CLIENT', name: '', client: 'web' }],
+    ['TALVANE_CLIENT:Sam:web  ', { type: 'SET_PLAYER_CLIENT', name: 'Sam', client: 'web' }],
+    ['TALVANE_REALM:7:  ', { type: 'UPDATE_CHARACTER', data: { realm: 7, realmName: 'Drowned Númenor' } }],
+    ['TALVANE_ENCOUNTER:ent:5.5:a:b  ', { type: 'dialog/setEncounter', payload: { kind: 'ent', seconds: 5.5, words: ['a:b'], at: NOW } }],
+    ['TALVANE_WEATHER:rain:{}', { type: 'SET_WEATHER', weather: { name: 'rain', strength: 0.6, spec: WEATHER_PRESETS.rain } }],
+    ['TALVANE_WEATHER:RaIn:1.:{"a":1}', { type: 'SET_WEATHER', weather: { name: 'rain', strength: 1, spec: WEATHER_PRESETS.rain } }],
+    ['TALVANE_WEATHER::0.5', { type: 'SET_WEATHER', weather: { name: 'none', strength: 0.6 } }],
+    ['TALVANE_FX:shake:1.5', { type: 'PLAY_FX', fx: { kind: 'shake', colour: '', amount: 1.5, spec: null, at: NOW } }],
+    ['TALVANE_FX:shake:-1e3', { type: 'PLAY_FX', fx: { kind: 'shake', colour: '', amount: 1, spec: null, at: NOW } }],
+    ['TALVANE_FX:tint:#301020:4', { type: 'PLAY_FX', fx: { kind: 'tint', colour: '#301020', amount: 4, spec: null, at: NOW } }],
+    ['TALVANE_FX:lightning:', { type: 'PLAY_FX', fx: { kind: 'lightning', colour: '#f2f6ff', amount: 1, spec: null, at: NOW } }],
+    ['TALVANE_FX:flash:#abc:{"a":1}', { type: 'PLAY_FX', fx: { kind: 'flash', colour: '#abc', amount: 1, spec: null, at: NOW } }],
+    ['Realm time: 07:05 (Night), Winter.', { type: 'UPDATE_REALM_CLOCK', data: { minute: 425, receivedAt: NOW, night: true, season: 'Winter', effects: [], event: undefined } }],
+    ['Realm time: 7:05 (Day),  .', { type: 'UPDATE_REALM_CLOCK', data: { minute: 425, receivedAt: NOW, night: false, season: ' ', effects: [], event: undefined } }],
+    ['Realm date: ..', { type: 'UPDATE_REALM_CLOCK', data: { date: '.' } }],
+    ['Season effects: .', { type: 'UPDATE_REALM_CLOCK', data: { effects: ['.'] } }],
+    ['Season effects: a;;b;\u00a0c.', { type: 'UPDATE_REALM_CLOCK', data: { effects: ['A', '', 'B', 'C'] } }],
+    ['Season effect: cold.  ', { type: 'UPDATE_REALM_CLOCK', data: { effects: ['Cold'] } }],
+    ['Season event: Fair; x; y total.', { type: 'UPDATE_REALM_CLOCK', data: { event: { name: 'Fair', effect: 'X; y' } } }],
+    ['TALVANE_ORDERS:a=1,b,=c,,d==e,f=', { type: 'ORDER_TAGS', orders: { a: '1', d: '=e', f: '' } }],
+    ['TALVANE_BANNERS:a=#abcdef,b=#abc,c=#ABCDEG', { type: 'ORDER_BANNERS', banners: { a: '#abcdef' } }],
+  ])('%j', (line, action) => {
+    expect(actionsOf(line)).toEqual([action]);
+  });
+
+  it('reads a burst description straight after its amount, and after an empty one', () => {
+    const [fx] = actionsOf('TALVANE_FX:burst:3{"shape":"ring"}').map((a) => a.fx) as { amount: number; spec: { shape: string } }[];
+    expect(fx).toMatchObject({ amount: 3, spec: { shape: 'ring' } });
+    const [empty] = actionsOf('TALVANE_FX:burst::{"shape":"ring"}').map((a) => a.fx) as { amount: number }[];
+    expect(empty).toMatchObject({ amount: 5, spec: { shape: 'ring' } });
+  });
+
+  it('drops an effect with a field after its last', () => {
+    expect(recognised('TALVANE_FX:tint:#300:2:x')).toEqual({ actions: [], effects: [], alsoStory: false });
+  });
+
+  it.each([
+    'TALVANE_RAVENS:',
+    `TALVANE_RAVENS:${UNSAFE}`,
+    'TALVANE_RAVEN:4:1700:1:Gimrek',
+    'TALVANE_RAVEN:4:1700:01:Gimrek:text',
+    'TALVANE_RAVEN::1700:1:Gimrek:text',
+    'TALVANE_RAVEN:99999999999999999:1700:1:Gimrek:text',
+    'TALVANE_RAVEN_SENT:9:1700:Sam',
+    'TALVANE_SIGN:7:-:40:Bilbo:text',
+    'TALVANE_SIGN:7:+1:40:Bilbo:text',
+    'TALVANE_SIGN:7::40:Bilbo:text',
+    'TALVANE_SIGN_REMOVE:',
+    `TALVANE_DEED:12:2:5:7:${UNSAFE}:Wight-bane`,
+    'TALVANE_DEED:12:2::7:10:Wight-bane',
+    'TALVANE_DEEDS_END:5:3:1',
+    'TALVANE_GOAL:420:1000:1700300000:0',
+    `TALVANE_GOAL:${UNSAFE}:1000:1:0:x=1`,
+    'TALVANE_MENTION:Gimrek:17',
+    'TALVANE_MENTION:Gimrek::hi',
+    'TALVANE_REACT:k1:like',
+    'TALVANE_REACT::like:Sam',
+    'TALVANE_REACT:k1::Sam',
+    'TALVANE_REACT:\u212a1:like:Sam',
+    'TALVANE_REACT:k1:l\u0131ke:Sam',
+    'TALVANE_CLIENT:Sam:',
+    'TALVANE_CLIENT:',
+    'TALVANE_REALM:10:Utumno',
+    'TALVANE_REALM:7',
+    'TALVANE_ENCOUNTER::ent',
+    'TALVANE_ENCOUNTER:ent',
+    'TALVANE_WEATHER:rain:',
+    'TALVANE_WEATHER:rain:.5:',
+    'TALVANE_WEATHER:rain:0.5:{}x',
+    'Realm time: 7:05 (Day), .',
+    'Realm time: 123:05 (Day), Spring.',
+    'Season event: Fair ;x.',
+    'Season event: ; x.',
+  ])('%j reaches the story', (line) => {
+    expect(route(line)).toEqual({ kind: 'story' });
+  });
+});
+
 describe('encounters', () => {
   it.each([
     ['TALVANE_ENCOUNTER:ent:0:hoom  hrarum:barad', { kind: 'ent', seconds: 60, words: ['hoom', 'hrarum:barad'], at: NOW }],
