@@ -1,6 +1,6 @@
 // The hot forms are read by hand at their separators. Each must read every line as the anchored
 // pattern it replaced did, with that pattern's groups built into the same action: the patterns
-// stay here as the forms' specification, and lines are made near them, mostly well formed.
+// stay here as the reference for the forms, and lines are made near them, mostly well formed.
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { parseEncounter } from './encounters.ts';
@@ -22,14 +22,14 @@ const ctx: LineContext = {
 
 type Groups = RegExpExecArray;
 /** A form's pattern (matched on the line without its trailing white space) and the action its groups make, or null. */
-type Spec = readonly [RegExp, (m: Groups) => LineAction | null];
+type Reference = readonly [RegExp, (m: Groups) => LineAction | null];
 
 const allDigits = (fields: string[]) => {
   const n = fields.map(digits);
   return n.every((v) => v !== null) ? (n as number[]) : null;
 };
 
-const SPECS: readonly Spec[] = [
+const REFERENCES: readonly Reference[] = [
   [/^TALVANE_RAVENS:(\d+)$/, (m) => (digits(m[1]) === null ? null : { type: 'RAVENS_UNREAD', unread: digits(m[1]) })],
   [/^TALVANE_RAVEN:(\d+):(\d+):([01]):([^:]*):(.*)$/s, (m) => {
     const n = allDigits([m[1], m[2]]);
@@ -84,7 +84,7 @@ const SPECS: readonly Spec[] = [
 /** The actions the patterns give the line, or null when none takes it (FX: none when it fails). */
 function byPattern(line: string): readonly LineAction[] | null {
   const text = line.trimEnd();
-  for (const [pattern, make] of SPECS) {
+  for (const [pattern, make] of REFERENCES) {
     const m = pattern.exec(text);
     if (m) {
       const action = make(m);

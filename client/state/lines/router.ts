@@ -161,7 +161,7 @@ export function routeLine(line: string, ctx: LineContext): Route {
     }
     return STORY;
   }
-  // Row 12 alone ignores letter case, prefix included; a line that began "TALVANE_" (the only
+  // Reactions alone ignore letter case, prefix included; a line that began "TALVANE_" (the only
   // path of the trie beginning with a "T") has been offered to it already.
   if (depth < PREFIX.length && line.length >= 14 && (line.charCodeAt(0) | 32) === 116 /* t */) {
     const result = reactRow(line, ctx);

@@ -32,29 +32,29 @@ const effectsOf = (line: string, c?: LineContext) => recognised(line, c).effects
 
 describe('lines that change the store', () => {
   it.each([
-    // rows 5 to 10
+    // passkeys, set-up lines, the isle, clients, realms
     [`TALVANE_PASSKEY:login:${HEX}`, { type: 'dialog/setPasskeyRequest', payload: { purpose: 'login', ticket: HEX } }],
     ['TALVANE_MFA_SETUP:  otpauth://totp/T5:bilbo?secret=AB  ', { type: 'dialog/setMfaSetupUri', payload: 'otpauth://totp/T5:bilbo?secret=AB' }],
     ['TALVANE_ISLE:2,5,1,0,1 ', { type: 'UPDATE_CHARACTER', data: { mithril: 2, lembas: 5, athelas: 1, phial: 0, coats: 1 } }],
     ['TALVANE_CLIENT:Sam:wise:web', { type: 'SET_PLAYER_CLIENT', name: 'Sam:wise', client: 'web' }],
     ['TALVANE_REALM:5:', { type: 'UPDATE_CHARACTER', data: { realm: 5, realmName: 'The Sea of Rhûn' } }],
     ['TALVANE_REALM:0:Arda: the Marred', { type: 'UPDATE_CHARACTER', data: { realm: 0, realmName: 'Arda: the Marred' } }],
-    // row 12, any case
+    // reactions, any case
     ['talvane_react:m42:LIKE:Frodo: of the Shire', { type: 'ADD_REACTION', key: 'm42', code: 'LIKE', name: 'Frodo: of the Shire' }],
     ['TALVANE_REACT:k1:like:Gimrek', { type: 'ADD_REACTION', key: 'k1', code: 'like', name: 'Gimrek' }],
     ['TaLvAnE_rEaCt:K1:Like:Ori', { type: 'ADD_REACTION', key: 'K1', code: 'Like', name: 'Ori' }],
-    // rows 13 to 15
+    // orders, banners, titles
     [' TALVANE_ORDERS:  a=Iron Hills,,=x,b,c=Rangers=2  '.trimStart(), { type: 'ORDER_TAGS', orders: { a: 'Iron Hills', c: 'Rangers=2' } }],
     ['TALVANE_BANNERS:Iron Hills=#8a5A2b,Rangers=green,Elves=#abc', { type: 'ORDER_BANNERS', banners: { 'Iron Hills': '#8a5A2b' } }],
     ['TALVANE_TITLES:', { type: 'DEED_TITLES', titles: {} }],
-    // rows 16 to 18
+    // deeds
     ['TALVANE_DEED:12:7:5:7:10:Wight-bane: the first', { type: 'DEED_CARD', card: { num: 12, tier: 7, maxTier: 5, progress: 7, next: 10, name: 'Wight-bane: the first' } }],
     ['TALVANE_DEEDS_NOTE:   Wear one with /title.  ', { type: 'DEED_NOTE', note: 'Wear one with /title.' }],
     ['TALVANE_DEEDS_END:5:3:1:Friend of Bree', { type: 'DEED_END', bonus: { xp: 5, gold: 3, gear: 1 }, wearing: 'Friend of Bree' }],
-    // rows 19, 20
+    // signs
     ['TALVANE_SIGN:7:-12:40:Bilbo:Beware: trolls', { type: 'SIGN_ADD', sign: { id: 7, x: -12, y: 40, author: 'Bilbo', text: 'Beware: trolls' } }],
     ['TALVANE_SIGN_REMOVE:7', { type: 'SIGN_REMOVE', id: 7 }],
-    // rows 21 to 28
+    // ravens
     ['TALVANE_RAVENS:3', { type: 'RAVENS_UNREAD', unread: 3 }],
     ['TALVANE_RAVEN:4:1700:1:Gimrek:Meet me: at dawn', { type: 'RAVEN_LINE', raven: { id: 4, time: 1700, isNew: true, from: 'Gimrek', text: 'Meet me: at dawn' } }],
     ['TALVANE_RAVEN_RESULT:Your raven flies to Sam.', { type: 'RAVEN_RESULT', text: 'Your raven flies to Sam.' }],
@@ -64,10 +64,10 @@ describe('lines that change the store', () => {
     ['TALVANE_RAVEN_SENT:9:1700:Sam:Hello friend', { type: 'RAVEN_SENT_LINE', raven: { id: 9, time: 1700, to: 'Sam', text: 'Hello friend' } }],
     ['TALVANE_RAVEN_SENT:9:1700:Sam:at 10:30', { type: 'RAVEN_SENT_LINE', raven: { id: 9, time: 1700, to: 'Sam', text: 'at 10', readAt: 30 } }],
     ['TALVANE_RAVEN_SENT_END', { type: 'RAVEN_SENT_END' }],
-    // rows 31 to 33
+    // riddles and smoke signals
     ['TALVANE_RIDDLE:60', { type: 'dialog/setRiddle', payload: { seconds: 60, at: NOW } }],
     ['TALVANE_SMOKE:ship_2:1:3:1250:98765', { type: 'dialog/setSmoke', payload: { mode: 'ship_2', round: 1, rounds: 3, target: 1250, millis: 98765, at: NOW } }],
-    // row 36
+    // the realm's goal
     ['TALVANE_GOAL:420:1000:1700300000:0:Gimrek=40,Sam=x,=3,Bob=the=12', {
       type: 'UPDATE_REALM_GOAL',
       data: { progress: 420, target: 1000, ends: 1700300000, bonusUntil: 0, top: [{ name: 'Gimrek', kills: 40 }, { name: 'Sam', kills: 0 }, { name: 'Bob=the', kills: 12 }] },

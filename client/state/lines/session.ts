@@ -1,6 +1,6 @@
 // Lines about the session rather than the story: the realm restart, sign-in keys, the staff
-// flag, the alerts ticket and being away. Rows 1 and 2 are "always" rows: whatever follows their
-// prefixes, the line is theirs and never reaches the story.
+// flag, the alerts ticket and being away. The restart and sign-in lines are "always" lines:
+// whatever follows their prefixes, the line is theirs and never reaches the story.
 import { isHex64, trimLineEnd } from './text.ts';
 import { recognised, rowOf, type LineRow } from './types.ts';
 
