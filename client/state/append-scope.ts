@@ -38,11 +38,12 @@ export function adopt<T extends object>(value: T): T {
   return value;
 }
 
-// A list the batch owns may run past its limit by a little: dropping its head one entry per
-// line (an engine call moving the whole list) cost more than the rest of a story line's way
-// into the store. `settle` trims them all before anyone looks: the store before it hands out
-// or commits the tree, and the reducers before they read such a list.
-const SLACK = 64;
+// A list the batch owns may run past its limit: dropping its head one entry per line (an
+// engine call moving the whole list) cost more than the rest of a story line's way into the
+// store. `settle` trims them all before anyone looks: the store before it hands out or commits
+// the tree, and the reducers before they read such a list. Up to its limit again at most, so
+// that each trim moves the list once for as many lines as it holds.
+const slackOf = (limit: number) => Math.max(64, limit);
 
 /** Told whenever entries leave the head of a list the batch owns. */
 export type Trimmed = (list: readonly unknown[], dropped: number) => void;
@@ -108,7 +109,7 @@ export function appendCapped<T>(list: readonly T[], item: T, limit: number, trim
       let entry = overlongEntry(own);
       if (entry === undefined) overlong.push((entry = { list: own, limit, trimmed, dead: 0 }));
       if (own.length - entry.dead > limit) entry.dead = own.length - limit;
-      if (entry.dead > SLACK) trim(entry);
+      if (entry.dead > slackOf(limit)) trim(entry);
     }
     return own;
   }

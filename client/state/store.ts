@@ -65,6 +65,24 @@ export const sliceReducers: SliceReducers = {
 
 export const SLICE_NAMES = Object.keys(sliceReducers) as SliceName[];
 
+const SLICE_READERS: { readonly [K in SliceName]: (tree: ClientState) => ClientState[K] } = {
+  buttons: (tree) => tree.buttons,
+  chat: (tree) => tree.chat,
+  messages: (tree) => tree.messages,
+  character: (tree) => tree.character,
+  players: (tree) => tree.players,
+  compass: (tree) => tree.compass,
+  settings: (tree) => tree.settings,
+  realmClock: (tree) => tree.realmClock,
+  realmGoal: (tree) => tree.realmGoal,
+  season: (tree) => tree.season,
+  ravens: (tree) => tree.ravens,
+  signposts: (tree) => tree.signposts,
+  deeds: (tree) => tree.deeds,
+  storyCard: (tree) => tree.storyCard,
+  dialog: (tree) => tree.dialog,
+};
+
 /**
  * Every action goes to every slice that can change for it. A slice leaves an action it does not
  * know alone, so only the reducers that name the action's type are asked (and any reducer that
@@ -72,16 +90,22 @@ export const SLICE_NAMES = Object.keys(sliceReducers) as SliceName[];
  * change keeps its identity; one that did gets new values only for the slices that changed.
  */
 export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
-  type Step = { name: SliceName; run: (state: any, action: ClientAction) => unknown };
+  type Step = {
+    name: SliceName;
+    run: (state: any, action: ClientAction) => unknown;
+    /** The slice's value in a tree: a plain property read, where `tree[name]` took the engine's slow keyed road for every action. */
+    read: (tree: ClientState) => unknown;
+  };
   const table = reducers as unknown as Record<SliceName, SliceReducer<unknown>>;
-  const everywhere: Step[] = SLICE_NAMES.filter((name) => table[name].handles === undefined).map((name) => ({ name, run: table[name] }));
+  const step = (name: SliceName, run: Step['run']): Step => ({ name, run, read: SLICE_READERS[name] });
+  const everywhere: Step[] = SLICE_NAMES.filter((name) => table[name].handles === undefined).map((name) => step(name, table[name]));
   // For each type, the slices it reaches, each with the very handler for that type.
   const routes = new Map<string, Step[]>();
   for (const name of SLICE_NAMES) {
     const reducer = table[name];
     for (const type of reducer.handles ?? []) {
       const run = reducer.handlerFor?.(type) ?? reducer;
-      routes.set(type, [...(routes.get(type) ?? []), { name, run }]);
+      routes.set(type, [...(routes.get(type) ?? []), step(name, run)]);
     }
   }
   for (const [type, steps] of routes) routes.set(type, [...steps, ...everywhere]);
@@ -93,6 +117,9 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
   const everywhereSlices: ReadonlySet<string> = new Set(everywhere.map((step) => step.name));
   const reachesSlice = (type: string, slice: string): boolean => (slicesOf.get(type) ?? everywhereSlices).has(slice);
 
+  let lastType: string | undefined;
+  let lastSteps: Step[] = everywhere;
+
   return Object.assign(rootReducer, { reaches: reachesSlice });
 
   function rootReducer(state: ClientState | undefined, action: ClientAction): ClientState {
@@ -101,12 +128,20 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
       for (const name of SLICE_NAMES) initial[name] = table[name](undefined, action);
       return initial as unknown as ClientState;
     }
-    const steps = routes.get(action.type) ?? everywhere;
+    // A burst of story lines is one type after another: its steps are found once.
+    const type = action.type;
+    let steps: Step[];
+    if (type === lastType) steps = lastSteps;
+    else {
+      steps = routes.get(type) ?? everywhere;
+      lastType = type;
+      lastSteps = steps;
+    }
     const current = state as unknown as Record<string, unknown>;
     let next: Record<string, unknown> | null = null;
     for (let i = 0; i < steps.length; i++) {
       const step = steps[i];
-      const before = current[step.name];
+      const before = step.read(state);
       const after = step.run(before, action);
       if (after !== before) {
         // Asked only on a change: a list that grew in place comes back as itself.
