@@ -1,11 +1,33 @@
 // The lines a fight leaves behind once it is won: the victory card says the same thing better.
 
-const KILL_LINES = [/^You killed it\./, /^You have earned [\d,]+ experience/];
-
+/**
+ * "You killed it." or "You have earned", digits and commas, " experience", each with anything
+ * after it and white space before it. Read by hand: a fight's every blow begins "You" too, and
+ * is asked whether it is one each time a victory takes them back.
+ */
 export function isKillLine(line: string): boolean {
-  const text = line.trim();
+  const first = line.charCodeAt(0);
   // Both begin "You": most lines are told apart by their first letter.
-  return text.charCodeAt(0) === 89 /* Y */ && KILL_LINES.some((re) => re.test(text));
+  if (first === 89 /* Y */) return killLineAt(line);
+  if (first > 32 && first < 127) return false;
+  const text = line.trim();
+  return text.charCodeAt(0) === 89 && killLineAt(text);
+}
+
+const KILLED = 'You killed it.';
+const EARNED = 'You have earned ';
+const EXPERIENCE = ' experience';
+
+function killLineAt(text: string): boolean {
+  if (text.startsWith(KILLED)) return true;
+  if (!text.startsWith(EARNED)) return false;
+  let at = EARNED.length;
+  while (at < text.length) {
+    const c = text.charCodeAt(at);
+    if ((c >= 48 && c <= 57) || c === 44 /* , */) at++;
+    else break;
+  }
+  return at > EARNED.length && text.startsWith(EXPERIENCE, at);
 }
 
 /** Table chatter: what the card table says that never becomes its talk. */

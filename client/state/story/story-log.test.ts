@@ -1,7 +1,7 @@
 // Card sequences through the real store: state in, state out.
 import { describe, expect, it, vi } from 'vitest';
 import { createClientStore, type Settings } from '../index.ts';
-import { readCardEntry, type StoryCard } from './card-record.ts';
+import { cardEntry, readCardEntry, type StoryCard } from './card-record.ts';
 import { createStoryLog } from './story-log.ts';
 
 function setup(settings: Settings = {}) {
@@ -186,6 +186,8 @@ describe('sharing', () => {
       [2, true, true],
       [3, true, undefined],
     ]);
+    // A withdrawn offer is written as the whole record would be.
+    for (const entry of t.story()) expect(entry).toBe(cardEntry(readCardEntry(entry)!));
   });
 
   it('marks a card that is no longer in the story without writing it', () => {

@@ -108,6 +108,10 @@ const cardsViewOf = (state: StoryStateView): CardsView => ({
 
 const NOT_FOUND = -1;
 
+/** How an entry of ours ends while its card offers a share, and once it no longer does. */
+const SHARE_OFFERED = ',"share":true}';
+const SHARE_WITHDRAWN = ',"share":false}';
+
 /** A card as the log keeps it (see `MadeCard`). */
 function makeCard(
   id: number,
@@ -247,8 +251,11 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     return undefined;
   };
 
-  /** The card stored under `id`, as the story holds it now. */
-  const storedCard = (id: number): StoryCard | null => {
+  /**
+   * The card stored under `id` and its entry, as the story holds them now; `ours` when the
+   * entry is the one this log last wrote for the card, from the card it holds.
+   */
+  const storedEntry = (id: number): { readonly card: StoryCard; readonly entry: string; readonly ours: boolean } | null => {
     if (waiting && pendingId === id) writePending();
     // A look that leaves the story untrimmed, and the card's held entry (if another) waiting.
     return peek((state) => {
@@ -256,9 +263,12 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       if (at === NOT_FOUND) return null;
       const entry = state.messages[at];
       const written = writtenCard(id);
-      return written !== undefined && written.entry === entry ? written.card : readCardEntry(entry);
+      if (written !== undefined && written.entry === entry) return { card: written.card, entry, ours: true };
+      const card = readCardEntry(entry);
+      return card === null ? null : { card, entry, ours: false };
     });
   };
+  const storedCard = (id: number): StoryCard | null => storedEntry(id)?.card ?? null;
 
   function write(card: StoryCard, entry = cardEntry(card), present = inStory(card.id)): void {
     // This entry is newer than the card's waiting one, which may not even be in the story yet.
@@ -308,10 +318,16 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   function offerShare(card: StoryCard): void {
     const holder = shareHolder;
     if (holder && holder.id !== card.id && !holder.shared) {
-      const stored = storedCard(holder.id);
-      if (stored && stored.share && !stored.shared) {
+      const found = storedEntry(holder.id);
+      const stored = found?.card;
+      if (found && stored && stored.share && !stored.shared) {
         const withdrawn = withShare(stored, false, stored.shared);
-        dispatch({ type: 'UPDATE_STORY_CARD', id: withdrawn.id, message: put(withdrawn, cardEntry(withdrawn)) });
+        // An entry of ours for a card without a shared mark ends in its share mark: only that changes.
+        const entry =
+          found.ours && stored instanceof MadeCard && stored.shared === undefined && found.entry.endsWith(SHARE_OFFERED)
+            ? found.entry.slice(0, found.entry.length - SHARE_OFFERED.length) + SHARE_WITHDRAWN
+            : cardEntry(withdrawn);
+        dispatch({ type: 'UPDATE_STORY_CARD', id: withdrawn.id, message: put(withdrawn, entry) });
         replaceCopies(withdrawn);
       }
     }
