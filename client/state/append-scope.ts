@@ -27,9 +27,23 @@ export function leaveScope(outer: Owned | null): void {
   scope = outer;
 }
 
+// The value last found in the scope, and that scope: a burst of story lines asks about the
+// same list line after line, and a scope never lets go of a value (a read starts a new one).
+let knownScope: Owned | null = null;
+let known: object | null = null;
+
+function owns(value: object): boolean {
+  if (scope === null) return false;
+  if (value === known && scope === knownScope) return true;
+  if (!scope.has(value)) return false;
+  knownScope = scope;
+  known = value;
+  return true;
+}
+
 /** Whether this value was made in the running batch and nobody has read it since. */
 export function ownedInBatch(value: object): boolean {
-  return scope !== null && scope.has(value);
+  return owns(value);
 }
 
 /** A value a reducer just made: it may change in place until someone reads the tree. */
@@ -102,7 +116,7 @@ export function settle(): void {
  * back at its limit already.
  */
 export function appendCapped<T>(list: readonly T[], item: T, limit: number, trimmed?: Trimmed): readonly T[] {
-  if (scope !== null && scope.has(list)) {
+  if (owns(list)) {
     const own = list as T[];
     own.push(item);
     if (own.length > limit) {
@@ -122,7 +136,7 @@ export function appendCapped<T>(list: readonly T[], item: T, limit: number, trim
 
 /** The list's first `length` entries, cut in place when the list is the batch's own. */
 export function truncated<T>(list: readonly T[], length: number): readonly T[] {
-  if (scope !== null && scope.has(list)) {
+  if (owns(list)) {
     (list as T[]).length = length;
     const entry = overlongEntry(list);
     if (entry !== undefined && entry.dead > length) entry.dead = length;
@@ -134,7 +148,7 @@ export function truncated<T>(list: readonly T[], length: number): readonly T[] {
 
 /** Puts `item` at `at`, in place when the list is the batch's own. */
 export function replaceAt<T>(list: readonly T[], at: number, item: T): readonly T[] {
-  if (scope !== null && scope.has(list)) {
+  if (owns(list)) {
     (list as T[])[at] = item;
     return list;
   }
@@ -145,7 +159,7 @@ export function replaceAt<T>(list: readonly T[], at: number, item: T): readonly 
 
 /** The record with `field` set, in place when the record is the batch's own. */
 export function withOwnField<S extends object, K extends keyof S>(state: S, field: K, value: S[K]): S {
-  if (scope !== null && scope.has(state)) {
+  if (owns(state)) {
     (state as { -readonly [F in keyof S]: S[F] })[field] = value;
     return state;
   }

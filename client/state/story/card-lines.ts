@@ -209,18 +209,24 @@ export function parseCardLine(line: string): CardLine | null {
   const head = bar < 0 ? text : text.slice(0, bar);
   switch (head) {
     case 'TALVANE_CARD_ONE': {
-      const f = text.split('|');
-      if (f.length < 7) return null;
-      const share = f.length >= 8 && f[f.length - 1] === 'share';
-      if (share) f.pop();
+      // Six bars at least; everything after the sixth is the extra text, bars and all, but for
+      // a last field "share" when there is a seventh.
+      const b2 = nextField(text, bar + 1);
+      const b3 = b2 < 0 ? -1 : nextField(text, b2);
+      const b4 = b3 < 0 ? -1 : nextField(text, b3);
+      const b5 = b4 < 0 ? -1 : nextField(text, b4);
+      const b6 = b5 < 0 ? -1 : nextField(text, b5);
+      if (b6 < 0) return null;
+      const last = text.lastIndexOf('|');
+      const share = last >= b6 && text.endsWith('share') && last === text.length - 6;
       return {
         kind: 'one',
-        cardKind: f[1],
-        emblem: f[2],
-        title: f[3],
-        sub: f[4],
-        chips: parseChips(f[5]),
-        extra: f.slice(6).join('|'),
+        cardKind: text.slice(bar + 1, b2 - 1),
+        emblem: text.slice(b2, b3 - 1),
+        title: text.slice(b3, b4 - 1),
+        sub: text.slice(b4, b5 - 1),
+        chips: parseChips(text.slice(b5, b6 - 1)),
+        extra: share ? text.slice(b6, last) : text.slice(b6),
         share,
       };
     }
