@@ -72,9 +72,11 @@ interface Overlong {
    * head entries that one appended entry at a time it would have lost before the cut.
    */
   dead: number;
+  readonly slack: number;
 }
 
 let overlong: Overlong[] = [];
+let lastOverlong: Overlong | null = null;
 
 // Measured on the story's 500 entries: a splice costs about as much as fifteen shifts, and
 // moves the rest of the list once however many entries go.
@@ -107,6 +109,7 @@ export function settle(): void {
   if (overlong.length === 0) return;
   const pending = overlong;
   overlong = [];
+  lastOverlong = null;
   for (const entry of pending) trim(entry);
 }
 
@@ -120,10 +123,12 @@ export function appendCapped<T>(list: readonly T[], item: T, limit: number, trim
     const own = list as T[];
     own.push(item);
     if (own.length > limit) {
-      let entry = overlongEntry(own);
-      if (entry === undefined) overlong.push((entry = { list: own, limit, trimmed, dead: 0 }));
+      // Past its limit, a list stays so for the rest of the batch: its entry is kept at hand.
+      let entry = lastOverlong !== null && lastOverlong.list === own ? lastOverlong : overlongEntry(own);
+      if (entry === undefined) overlong.push((entry = { list: own, limit, trimmed, dead: 0, slack: slackOf(limit) }));
+      lastOverlong = entry;
       if (own.length - entry.dead > limit) entry.dead = own.length - limit;
-      if (entry.dead > slackOf(limit)) trim(entry);
+      if (entry.dead > entry.slack) trim(entry);
     }
     return own;
   }
