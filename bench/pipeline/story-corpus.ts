@@ -11,10 +11,12 @@ const WORDS = (
 const NAMES = ['Gimrek', 'Mirel', 'Elwing', 'Thalion', 'Ori', 'Nori'];
 
 /**
- * A seeded game log of about `bytes` characters. Of the story lines about one in twelve is a
- * feature line (ravens, signs, deeds, weather, effects, clock sentences, mentions, reactions,
- * encounters) and one in nine belongs to a card sequence: fights with their blows, victories
- * that take back the kill lines, one-line finds, now and then a card table or the forge.
+ * A seeded game log of about `bytes` characters. `features` and `cards` are the shares of the
+ * log's events that are a feature line (ravens, signs, deeds, weather, effects, clock sentences,
+ * mentions, reactions, encounters) and a card sequence (fights with their blows, victories that
+ * take back the kill lines, one-line finds, now and then a card table or the forge). With the
+ * benchmark's 0.07 and 0.03, about one story line in twelve is a feature line, one in twelve a
+ * card, table or forge line, and one in five belongs to a card sequence, its blows included.
  */
 export function storyCorpus(seed: number, bytes: number, shares: { features: number; cards: number }): string {
   const FEATURES = shares.features;
