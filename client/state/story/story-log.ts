@@ -386,13 +386,15 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       line.share ? true : card.share,
       card.shared,
     );
-    if (finished.share) offerShare(finished);
     if (present || finished.chips.length > 0 || finished.lines.length > 0) {
       // The entry up to the end of its lines is the open card's last one: only the rest is new.
       const splice = written !== null && written.card === card && written.count === card.lines.length && finished.lines === card.lines ? written : null;
       const tail = splice === null ? null : writeCardTail(finished);
       write(finished, splice !== null && tail !== null ? splice.head + tail : cardEntry(finished), present);
     }
+    // After the card's own entry: withdrawing the older offer first wrote out the entry the card
+    // began with, only to write it over at once.
+    if (finished.share) offerShare(finished);
     lastFinished = finished;
   }
 
