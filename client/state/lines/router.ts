@@ -1,6 +1,7 @@
 // The extension-line router. `routeLine` is pure: it offers a line to the forms whose words it
-// begins with, in their fixed order (the first that applies wins), and says what the line is. `createLineRouter` carries that out:
-// actions to the store, effects to the collaborators, card lines and story lines to the story log.
+// begins with, in their fixed order (the first that applies wins), and says what the line is.
+// `createLineRouter` carries that out: actions to the store, effects to the collaborators, card
+// lines and story lines to the story log.
 import { parseCardLine, type CardLine } from '../story/index.ts';
 import { mfaSetupRow, openPageRow, passkeyRow } from './account.ts';
 import { clientRow, isleRow, realmRow } from './character.ts';
