@@ -87,7 +87,8 @@ const isRecord = (value: unknown): value is Record<string, unknown> =>
  * replaced by a card update); without its first control character it shows as the text it is.
  */
 export function storyEntryOf(line: string): string {
-  return line.startsWith(CARD_ENTRY_PREFIX) ? line.slice(1) : line;
+  // Its first character first: every story line passes here, and hardly any begins with it.
+  return line.charCodeAt(0) === 1 && line.startsWith(CARD_ENTRY_PREFIX) ? line.slice(1) : line;
 }
 
 /** What the card lines look at: whether cards are drawn, and the `storyCard` slice's fields. */
