@@ -4,7 +4,8 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 export NO_AT_BRIDGE=1
 status=0
-for bench in bench/*/run.ts; do
+# Each folder's run.ts, and the story road with the extension-line router in it.
+for bench in bench/*/run.ts bench/pipeline/router.ts; do
   echo "=== ${bench%/run.ts}"
   npx tsx "$bench" || status=1
 done

@@ -4,7 +4,9 @@
 // lines and card sequences into the story at the rates an evening in the realm has. A last row,
 // outside the bar, has a screen read the state after every piece, as the play screen does: the
 // store then copies what it would otherwise keep growing in place.
-// Run: npx tsx bench/pipeline/router.ts [--mb 5] [--reps 3] [--piece 16384] [--features 0.07] [--cards 0.03]
+// With --parts it also tells where the router's time goes: every line through the story log as
+// a plain story line, then only the card lines or only the feature lines routed.
+// Run: npx tsx bench/pipeline/router.ts [--mb 5] [--reps 3] [--piece 16384] [--features 0.07] [--cards 0.03] [--parts]
 import { performance } from 'node:perf_hooks';
 import { siteConfig } from '../../tools/site-config.ts';
 
@@ -26,6 +28,7 @@ const PIECE = option('piece', 16384);
 // Shares of the story lines that are feature lines and card sequences (0 to leave them out).
 const FEATURES = option('features', 0.07);
 const CARDS = option('cards', 0.03);
+const PARTS = args.includes('--parts');
 
 const cut = (text: string, size: number) => {
   const pieces: string[] = [];
@@ -36,7 +39,13 @@ const cut = (text: string, size: number) => {
 const discard = { connect() {}, write() {}, onData() {}, onError() {}, onClose() {} };
 const nullStore = { get: () => undefined, set() {}, reset() {} };
 
-function pipeline(routed: boolean, watched = false) {
+/** Which lines the router sees; the others go to the story log as plain story lines. */
+type Routed = 'all' | 'none' | 'cards' | 'features';
+
+const isCardFamily = (line: string) =>
+  line.startsWith('TALVANE_CARD') || line.startsWith('TALVANE_BJ') || line.startsWith('TALVANE_FORGE');
+
+function pipeline(routed: boolean, watched = false, only: Routed = 'all') {
   const store = state.createClientStore();
   let shown = 0;
   if (watched) store.subscribe(() => (shown += store.getState().messages.length));
@@ -55,9 +64,23 @@ function pipeline(routed: boolean, watched = false) {
     connection,
     scoreboard: new link.ScoreboardPager(connection, screen),
     notifier: { sendActionIndicator() {} },
-    ...(routing ? { routeLine: routing.routeLine } : {}),
+    ...(routing ? { routeLine: partRouting(routing, only) } : {}),
   });
   return { store, dispatcher };
+}
+
+function partRouting(routing: ReturnType<typeof lines.createStoryRouting>, only: Routed): (line: string) => void {
+  const { routeLine, storyLog } = routing;
+  switch (only) {
+    case 'all':
+      return routeLine;
+    case 'none':
+      return (line) => storyLog.storyLine(line);
+    case 'cards':
+      return (line) => (isCardFamily(line) ? routeLine(line) : storyLog.storyLine(line));
+    case 'features':
+      return (line) => (isCardFamily(line) ? storyLog.storyLine(line) : routeLine(line));
+  }
 }
 
 const variants = {
@@ -82,6 +105,21 @@ const variants = {
     for (const piece of pieces) p.dispatcher.handle(piece);
     return p.store.getState();
   },
+  storyOnly(pieces: string[]) {
+    const p = pipeline(true, false, 'none');
+    for (const piece of pieces) p.dispatcher.handle(piece);
+    return p.store.getState();
+  },
+  cardsOnly(pieces: string[]) {
+    const p = pipeline(true, false, 'cards');
+    for (const piece of pieces) p.dispatcher.handle(piece);
+    return p.store.getState();
+  },
+  featuresOnly(pieces: string[]) {
+    const p = pipeline(true, false, 'features');
+    for (const piece of pieces) p.dispatcher.handle(piece);
+    return p.store.getState();
+  },
 };
 
 console.debug = () => {};
@@ -99,8 +137,9 @@ variants.unrouted(pieces);
 const withoutTimes = (s: typeof final) => JSON.stringify(s, (key, value) => (['timestamp', 'receivedAt', 'at'].includes(key) ? undefined : value));
 if (withoutTimes(variants.watched(pieces)) !== withoutTimes(final)) throw new Error('a screen reading the state changed what the store holds');
 
-const names = ['reader', 'unrouted', 'routed', 'watched'] as const;
-const times: Record<(typeof names)[number], number[]> = { reader: [], unrouted: [], routed: [], watched: [] };
+const names = ['reader', 'unrouted', 'routed', 'watched', ...(PARTS ? (['storyOnly', 'cardsOnly', 'featuresOnly'] as const) : [])] as const;
+type Name = keyof typeof variants;
+const times = Object.fromEntries(Object.keys(variants).map((name) => [name, [] as number[]])) as Record<Name, number[]>;
 for (let rep = 0; rep < REPS; rep++) {
   // Interleaved, so a noisy moment of the machine hits every variant alike.
   for (const name of names) {
@@ -109,10 +148,10 @@ for (let rep = 0; rep < REPS; rep++) {
     times[name].push(performance.now() - t0);
   }
 }
-const best = (name: (typeof names)[number]) => Math.min(...times[name]);
+const best = (name: Name) => Math.min(...times[name]);
 console.log(`corpus: ${mb.toFixed(1)} MB, ${packets} packets, pieces of ${PIECE} characters; best of ${REPS} runs after a warm-up`);
 console.log('variant                                        MB/s   ns/packet   ratio');
-const row = (label: string, name: (typeof names)[number]) => {
+const row = (label: string, name: Name) => {
   const ratio = best('reader') / best(name);
   console.log(
     `${label.padEnd(44)} ${(mb / (best(name) / 1000)).toFixed(1).padStart(8)} ${((best(name) * 1e6) / packets).toFixed(0).padStart(11)} ${ratio.toFixed(3).padStart(7)}`,
@@ -123,6 +162,11 @@ row('reader alone', 'reader');
 row('reader → dispatcher → store (no router)', 'unrouted');
 const ratio = row('reader → dispatcher → router → story log', 'routed');
 row('  the same, a screen reading after every piece', 'watched');
+if (PARTS) {
+  const extra = (name: Name) => `${(((best(name) - best('storyOnly')) * 1e6) / packets).toFixed(0).padStart(5)} ns/packet`;
+  row('  every line a plain story line', 'storyOnly');
+  console.log(`where the router's time goes, over every line a plain story line: card lines ${extra('cardsOnly')}, feature lines ${extra('featuresOnly')}, all ${extra('routed')}`);
+}
 console.log(
   ratio >= 0.2
     ? `bar met: with the router ${ratio.toFixed(2)}x the reader alone (at least 0.2x)`
