@@ -69,6 +69,13 @@ function pipeline(routed: boolean, watched = false, only: Routed = 'all') {
   return { store, dispatcher };
 }
 
+/** Every piece through a fresh pipeline; the state it ends with. */
+function play(pieces: string[], routed: boolean, watched = false, only: Routed = 'all') {
+  const p = pipeline(routed, watched, only);
+  for (const piece of pieces) p.dispatcher.handle(piece);
+  return p.store.getState();
+}
+
 function partRouting(routing: ReturnType<typeof lines.createStoryRouting>, only: Routed): (line: string) => void {
   const { routeLine, storyLog } = routing;
   switch (only) {
@@ -90,36 +97,12 @@ const variants = {
     for (const piece of pieces) packets += reader.push(piece).length;
     return packets;
   },
-  unrouted(pieces: string[]) {
-    const p = pipeline(false);
-    for (const piece of pieces) p.dispatcher.handle(piece);
-    return p.store.getState();
-  },
-  routed(pieces: string[]) {
-    const p = pipeline(true);
-    for (const piece of pieces) p.dispatcher.handle(piece);
-    return p.store.getState();
-  },
-  watched(pieces: string[]) {
-    const p = pipeline(true, true);
-    for (const piece of pieces) p.dispatcher.handle(piece);
-    return p.store.getState();
-  },
-  storyOnly(pieces: string[]) {
-    const p = pipeline(true, false, 'none');
-    for (const piece of pieces) p.dispatcher.handle(piece);
-    return p.store.getState();
-  },
-  cardsOnly(pieces: string[]) {
-    const p = pipeline(true, false, 'cards');
-    for (const piece of pieces) p.dispatcher.handle(piece);
-    return p.store.getState();
-  },
-  featuresOnly(pieces: string[]) {
-    const p = pipeline(true, false, 'features');
-    for (const piece of pieces) p.dispatcher.handle(piece);
-    return p.store.getState();
-  },
+  unrouted: (pieces: string[]) => play(pieces, false),
+  routed: (pieces: string[]) => play(pieces, true),
+  watched: (pieces: string[]) => play(pieces, true, true),
+  storyOnly: (pieces: string[]) => play(pieces, true, false, 'none'),
+  cardsOnly: (pieces: string[]) => play(pieces, true, false, 'cards'),
+  featuresOnly: (pieces: string[]) => play(pieces, true, false, 'features'),
 };
 
 console.debug = () => {};
