@@ -84,6 +84,31 @@ const SLICE_READERS: { readonly [K in SliceName]: (tree: ClientState) => ClientS
 };
 
 /**
+ * A tree with every slice in one fixed order, made the same way every time. A spread's copy
+ * takes whichever shape the engine's copying settled on so far, which changes after the first
+ * few stores: every reader of the tree then sees two shapes and slows down for good.
+ */
+function treeOf(from: ClientState): ClientState {
+  return {
+    buttons: from.buttons,
+    chat: from.chat,
+    messages: from.messages,
+    character: from.character,
+    players: from.players,
+    compass: from.compass,
+    settings: from.settings,
+    realmClock: from.realmClock,
+    realmGoal: from.realmGoal,
+    season: from.season,
+    ravens: from.ravens,
+    signposts: from.signposts,
+    deeds: from.deeds,
+    storyCard: from.storyCard,
+    dialog: from.dialog,
+  };
+}
+
+/**
  * Every action goes to every slice that can change for it. A slice leaves an action it does not
  * know alone, so only the reducers that name the action's type are asked (and any reducer that
  * names no types at all): a story line costs one reducer, not fifteen. A tree that did not
@@ -126,7 +151,7 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
     if (state === undefined) {
       const initial: Record<string, unknown> = {};
       for (const name of SLICE_NAMES) initial[name] = table[name](undefined, action);
-      return initial as unknown as ClientState;
+      return treeOf(initial as unknown as ClientState);
     }
     // A burst of story lines is one type after another: its steps are found once.
     const type = action.type;
@@ -145,7 +170,7 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
       const after = step.run(before, action);
       if (after !== before) {
         // Asked only on a change: a list that grew in place comes back as itself.
-        if (next === null) next = ownedInBatch(state) ? current : adopt({ ...state });
+        if (next === null) next = ownedInBatch(state) ? current : (adopt(treeOf(state)) as unknown as Record<string, unknown>);
         next[step.name] = after;
       }
     }
@@ -437,11 +462,11 @@ export interface ClientStoreOptions {
 
 export function createClientStore(options: ClientStoreOptions = {}) {
   const reducer = options.sliceReducers ? makeRootReducer({ ...sliceReducers, ...options.sliceReducers }) : rootReducer;
-  const preloadedState: ClientState = {
+  const preloadedState = treeOf({
     ...reducer(undefined, { type: '@@talvane/init' }),
     ...options.preloaded,
     ...(options.settings ? { settings: options.settings } : {}),
-  };
+  });
   // The chat lines of one batch (one piece of received text) arrived together: they share one
   // reading of the clock, which cost more than the rest of a chat record's time.
   const clock = options.chatClock ?? systemChatClock;
@@ -471,22 +496,34 @@ export function createClientStore(options: ClientStoreOptions = {}) {
   // a batch take the whole chain.
   const throughMiddleware = store.dispatch;
   const belowMiddleware = (store as unknown as { [BELOW_MIDDLEWARE]: typeof store.dispatch })[BELOW_MIDDLEWARE];
-  store.dispatch = ((action: unknown) =>
-    batchDepth > 0 &&
-    typeof action === 'object' &&
-    action !== null &&
-    (action as { type?: unknown }).type !== ActionType.ADD_CHAT_MESSAGE
-      ? belowMiddleware(action as never)
-      : throughMiddleware(action as never)) as typeof store.dispatch;
-  store.batch = <R>(work: () => R): R => {
-    if (batchDepth++ === 0) batchTime = null;
-    try {
-      return batch(work);
-    } finally {
-      batchDepth--;
-    }
+  // Made here, in one shape for every store: the middleware's copy of the store takes the
+  // shape the engine's object copying has settled on so far, which changes after the first few
+  // stores (tests, benchmarks), and every caller then slows down for the rest of the run.
+  const made = {
+    dispatch: ((action: unknown) =>
+      batchDepth > 0 &&
+      typeof action === 'object' &&
+      action !== null &&
+      (action as { type?: unknown }).type !== ActionType.ADD_CHAT_MESSAGE
+        ? belowMiddleware(action as never)
+        : throughMiddleware(action as never)) as typeof store.dispatch,
+    subscribe: store.subscribe,
+    getState: store.getState,
+    replaceReducer: store.replaceReducer,
+    batch: <R>(work: () => R): R => {
+      if (batchDepth++ === 0) batchTime = null;
+      try {
+        return batch(work);
+      } finally {
+        batchDepth--;
+      }
+    },
+    read: store.read,
+    peek: store.peek,
+    defer: store.defer,
+    [OBSERVABLE]: (store as unknown as Record<typeof OBSERVABLE, unknown>)[OBSERVABLE],
   };
-  return store;
+  return made as unknown as typeof store;
 }
 
 export type ClientStore = ReturnType<typeof createClientStore>;

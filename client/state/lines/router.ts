@@ -277,31 +277,35 @@ export interface LineRouter {
 }
 
 export function createLineRouter(deps: LineRouterDeps): LineRouter {
+  // Taken out of `deps` once: the caller's object is often a spread, whose shape the engine
+  // changes after the first few routers, and every line would then pay for both shapes.
+  const { dispatch, getState, read, story, restart, signIn, away, alerts, staffFlag, openExternal, mention } = deps;
   const now = deps.now ?? Date.now;
+  const realmOf = deps.realm;
   // Without the store's `read`, a look at the state is a `getState`, which ends the in-place
   // appending of the running batch: correct, only slower.
-  const look: () => LinesStateView = deps.read ? () => deps.read!(settingsView) : () => deps.getState();
-  const realm = () => deps.realm?.() ?? look().settings.realm ?? 'main';
+  const look: () => LinesStateView = read ? () => read(settingsView) : () => getState();
+  const realm = () => realmOf?.() ?? look().settings.realm ?? 'main';
 
   function effect(e: LineEffect): void {
     switch (e.kind) {
       case 'restart':
-        return deps.restart?.line(e.line);
+        return restart?.line(e.line);
       case 'signIn':
-        deps.signIn?.line(e.line, realm());
+        signIn?.line(e.line, realm());
         return;
       case 'openExternal':
-        return deps.openExternal?.(e.url);
+        return openExternal?.(e.url);
       case 'staffFlag':
-        return deps.staffFlag?.set(e.staff);
+        return staffFlag?.set(e.staff);
       case 'alertsTicket':
-        return deps.alerts?.keep(e.ticket);
+        return alerts?.keep(e.ticket);
       case 'away':
-        return e.event === 'supported' ? deps.away?.supported() : deps.away?.signedOut();
+        return e.event === 'supported' ? away?.supported() : away?.signedOut();
       case 'chime':
-        return deps.mention?.chime();
+        return mention?.chime();
       case 'flashTitle':
-        return deps.mention?.flashTitle(e.from);
+        return mention?.flashTitle(e.from);
     }
   }
 
@@ -313,14 +317,14 @@ export function createLineRouter(deps: LineRouterDeps): LineRouter {
       // Only lines beginning "T" or "t" (the extension lines, reactions in any case), "R" or "S"
       // (the clock sentences) can be anything but story: the rest go there at once.
       const first = text.charCodeAt(0);
-      if (first !== 84 && first !== 116 && first !== 82 && first !== 83) return deps.story.storyLine(text);
+      if (first !== 84 && first !== 116 && first !== 82 && first !== 83) return story.storyLine(text);
       const route = routeLine(text, context.reset());
-      if (route.kind === 'story') return deps.story.storyLine(text);
-      if (route.kind === 'card') return deps.story.takeCardLine(route.card);
+      if (route.kind === 'story') return story.storyLine(text);
+      if (route.kind === 'card') return story.takeCardLine(route.card);
       const { actions, effects, alsoStory } = route.result;
       // Counted loops: most lines have no effects, and the empty list they share is frozen,
       // which the engine's iterator walks slowly.
-      for (let i = 0; i < actions.length; i++) deps.dispatch(actions[i]);
+      for (let i = 0; i < actions.length; i++) dispatch(actions[i]);
       for (let i = 0; i < effects.length; i++) {
         const e = effects[i];
         // A collaborator that fails must not take the line's other changes, or the next line, with it.
@@ -330,7 +334,7 @@ export function createLineRouter(deps: LineRouterDeps): LineRouter {
           console.error(`Error handling line effect ${e.kind}:`, error);
         }
       }
-      if (alsoStory) deps.story.storyLine(text);
+      if (alsoStory) story.storyLine(text);
     },
   };
 }
