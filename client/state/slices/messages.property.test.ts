@@ -48,18 +48,25 @@ const entry = fc.oneof(
 );
 
 type Op =
-  | { kind: 'add'; store: number; message: string; times: number }
-  | { kind: 'update' | 'has'; store: number; id: string | number; message: string }
+  | { kind: 'add'; store: number; message: string; times: number; told: boolean }
+  | { kind: 'update' | 'has'; store: number; id: string | number; message: string; told: boolean }
   | { kind: 'takeBack' | 'clear' | 'getState' | 'read' | 'batch'; store: number };
 
 const store = fc.integer({ min: 0, max: 1 });
 const op: fc.Arbitrary<Op> = fc.oneof(
-  { weight: 6, arbitrary: fc.record({ kind: fc.constant('add' as const), store, message: entry, times: fc.oneof({ weight: 9, arbitrary: fc.constant(1) }, { weight: 1, arbitrary: fc.constant(300) }) }) },
-  { weight: 4, arbitrary: fc.record({ kind: fc.constant('update' as const), store, id, message: entry }) },
+  // `told`: the action says which card the entry is of, as the story log's do (when it has a whole-number id).
+  { weight: 6, arbitrary: fc.record({ kind: fc.constant('add' as const), store, message: entry, times: fc.oneof({ weight: 9, arbitrary: fc.constant(1) }, { weight: 1, arbitrary: fc.constant(300) }), told: fc.boolean() }) },
+  { weight: 4, arbitrary: fc.record({ kind: fc.constant('update' as const), store, id, message: entry, told: fc.boolean() }) },
   // A look at the story as the batch holds it, past its limit and untrimmed.
-  { weight: 2, arbitrary: fc.record({ kind: fc.constant('has' as const), store, id, message: entry }) },
+  { weight: 2, arbitrary: fc.record({ kind: fc.constant('has' as const), store, id, message: entry, told: fc.constant(false) }) },
   { weight: 3, arbitrary: fc.record({ kind: fc.constantFrom('takeBack' as const, 'clear' as const, 'getState' as const, 'read' as const, 'batch' as const), store }) },
 );
+
+/** The card an entry is of, as its writer knows it: only whole-number ids are told. */
+function entryOf(message: string): { entryOf?: number } {
+  const id = /^\u0001CARD\{"id":(\d+),/.exec(message)?.[1];
+  return id === undefined ? {} : { entryOf: Number(id) };
+}
 
 describe('the story under any order of actions, batches and reads', () => {
   it('always reads as the plain rules say, and never changes what was read', () => {
@@ -80,12 +87,12 @@ describe('the story under any order of actions, batches and reads', () => {
             case 'add':
               for (let i = 0; i < o.times; i++) {
                 const message = o.times === 1 ? o.message : `${o.message}${i}`;
-                s.dispatch(addMessage(message));
+                s.dispatch(o.told ? { ...addMessage(message), ...entryOf(message) } : addMessage(message));
                 m.add(message);
               }
               return;
             case 'update':
-              s.dispatch(updateStoryCard(o.id, o.message));
+              s.dispatch(o.told ? { ...updateStoryCard(o.id, o.message), ...entryOf(o.message) } : updateStoryCard(o.id, o.message));
               m.update(o.id, o.message);
               return;
             case 'takeBack':

@@ -63,6 +63,18 @@ const ID_HEAD = `${CARD_ENTRY_PREFIX}{"id":`;
 
 const isCardLike = (entry: string) => entry.charCodeAt(0) === 1;
 
+/**
+ * The mark of an entry: undefined for a plain line, else its id text (null when it has no card
+ * head). `entryOf` is the card whose entry the story log says this is: then the entry is not
+ * read at all. The story log builds its entries from many pieces, and the first look at any
+ * character of one copies them all into one string, a copy nobody may ever need.
+ */
+function markOf(entry: string, entryOf: unknown): string | null | undefined {
+  // A whole number is written the same in the entry's head as here.
+  if (Number.isSafeInteger(entryOf)) return String(entryOf);
+  return isCardLike(entry) ? idTextOf(entry) : undefined;
+}
+
 /** The id text of a card entry's head, or null when the entry has no card head. */
 function idTextOf(entry: string): string | null {
   if (!entry.startsWith(ID_HEAD)) return null;
@@ -77,8 +89,7 @@ function count(idText: string | null, by: number): void {
   else idCounts.set(idText, n);
 }
 
-function addMark(at: number, entry: string): void {
-  const idText = idTextOf(entry);
+function addMark(at: number, idText: string | null): void {
   marks.push(at);
   markIds.push(idText);
   count(idText, 1);
@@ -98,7 +109,7 @@ function markAll(story: MessagesState): void {
   marks = [];
   markIds = [];
   idCounts.clear();
-  for (let i = 0; i < story.length; i++) if (isCardLike(story[i])) addMark(i, story[i]);
+  for (let i = 0; i < story.length; i++) if (isCardLike(story[i])) addMark(i, idTextOf(story[i]));
 }
 
 /** Marks that describe `story`, counted afresh unless they already follow it. */
@@ -106,13 +117,12 @@ function markedFor(story: MessagesState): void {
   if (story !== marked || story.length !== markedLength) markAll(story);
 }
 
-/** The followed story became `next`: `dropped` entries left its head, and one was appended. */
-function followAppend(next: MessagesState, dropped: number): void {
+/** The followed story became `next`: `dropped` entries left its head, and one with `mark` was appended. */
+function followAppend(next: MessagesState, dropped: number, mark: string | null | undefined): void {
   marked = next;
   markedLength = next.length;
   base += dropped;
-  const added = next[next.length - 1];
-  if (isCardLike(added)) addMark(base + next.length - 1, added);
+  if (mark !== undefined) addMark(base + next.length - 1, mark);
   let gone = 0;
   while (gone < marks.length && marks[gone] < base) gone++;
   if (gone > 0) dropMarks(0, gone);
@@ -137,16 +147,17 @@ function followTrim(story: readonly unknown[], dropped: number): void {
   if (gone > 0) dropMarks(0, gone);
 }
 
-function addMessage(state: MessagesState, message: string): MessagesState {
+function addMessage(state: MessagesState, message: string, entryOf: unknown): MessagesState {
   const followed = state === marked && state.length === markedLength;
   const before = state.length;
   const next = appendCapped(state, message, STORY_LIMIT, followTrim);
   if (followed) {
+    const mark = markOf(message, entryOf);
     // A copy starts at the limit; entries trimmed in place were reported as they went.
-    if (next !== state) followAppend(next, before + 1 - next.length);
+    if (next !== state) followAppend(next, before + 1 - next.length, mark);
     else {
       markedLength = next.length;
-      if (isCardLike(message)) addMark(base + next.length - 1, message);
+      if (mark !== undefined) addMark(base + next.length - 1, mark);
     }
   }
   return next;
@@ -208,7 +219,7 @@ function lastMarkedAt(story: MessagesState, id: string | number): number {
   return -1;
 }
 
-function updateStoryCard(state: MessagesState, id: unknown, message: string): MessagesState {
+function updateStoryCard(state: MessagesState, id: unknown, message: string, entryOf: unknown): MessagesState {
   // The story as the batch holds it, untrimmed: its first entries that are due to go are gone
   // already for this search, and a card line does not trim the story each time.
   markedFor(state);
@@ -216,8 +227,8 @@ function updateStoryCard(state: MessagesState, id: unknown, message: string): Me
   if (k < 0) return state;
   const next = replaceAt(state, marks[k] - base, message);
   marked = next;
-  if (isCardLike(message)) {
-    const idText = idTextOf(message);
+  const idText = markOf(message, entryOf);
+  if (idText !== undefined) {
     if (idText !== markIds[k]) {
       count(markIds[k], -1);
       count(idText, 1);
@@ -243,11 +254,11 @@ function takeBackKillLines(state: MessagesState): MessagesState {
 }
 
 export const messagesReducer = sliceReducer<MessagesState>(initialMessages, {
-  [T.ADD_MESSAGE]: (state, action) => (typeof action.message === 'string' ? addMessage(state, action.message) : state),
+  [T.ADD_MESSAGE]: (state, action) => (typeof action.message === 'string' ? addMessage(state, action.message, action.entryOf) : state),
   [T.CLEAR_MESSAGES]: (state) => (state.length === 0 ? state : initialMessages),
   [T.TAKE_BACK_KILL_LINES]: takeBackKillLines,
   [T.UPDATE_STORY_CARD]: (state, action) => {
     if (typeof action.message !== 'string' || action.id === undefined || action.id === null) return state;
-    return updateStoryCard(state, action.id, action.message);
+    return updateStoryCard(state, action.id, action.message, action.entryOf);
   },
 });

@@ -107,6 +107,13 @@ const cardsViewOf = (state: StoryStateView): CardsView => ({
   forge: state.storyCard.forge,
 });
 
+/** The table with its talk, written out: a spread takes the engine's slow road for every table line. */
+function withTalk(t: TableState, talk: string): TableWithTalk {
+  return t.hisTotal === undefined
+    ? { you: t.you, him: t.him, yourTotal: t.yourTotal, wager: t.wager, purse: t.purse, phase: t.phase, result: t.result, back: t.back, staff: t.staff, talk }
+    : { you: t.you, him: t.him, yourTotal: t.yourTotal, hisTotal: t.hisTotal, wager: t.wager, purse: t.purse, phase: t.phase, result: t.result, back: t.back, staff: t.staff, talk };
+}
+
 const NOT_FOUND = -1;
 
 /** How an entry of ours ends while its card offers a share, and once it no longer does. */
@@ -174,8 +181,8 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     const entry = pendingEntry;
     waiting = false;
     pendingEntry = '';
-    if (pendingAdd) deps.dispatch({ type: 'ADD_MESSAGE', message: entry });
-    else deps.dispatch({ type: 'UPDATE_STORY_CARD', id, message: entry });
+    if (pendingAdd) deps.dispatch({ type: 'ADD_MESSAGE', message: entry, entryOf: id });
+    else deps.dispatch({ type: 'UPDATE_STORY_CARD', id, message: entry, entryOf: id });
   };
   const hold = (id: number, entry: string, add: boolean) => {
     if (waiting && pendingId !== id) writePending();
@@ -206,6 +213,8 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   const writeOpen = () => {
     if (!openWaiting) return;
     openWaiting = false;
+    // A card begun and ended while the mark waited leaves the store's mark as it was.
+    if (cardsView().openId === openValue) return;
     view = null;
     deps.dispatch(openValue === undefined ? { type: 'STORY_CARD_OPEN' } : { type: 'STORY_CARD_OPEN', id: openValue });
   };
@@ -227,7 +236,14 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   let nextId = 1;
   let shareHolder: StoryCard | null = null;
 
-  const inStory = (id: number): boolean => (waiting && pendingId === id) || peek((state) => hasCardEntry(state.messages, id));
+  // The card `inStory` asks about, for one selector made once rather than one per question.
+  let asked = 0;
+  const holdsAsked = (state: StoryStateView) => hasCardEntry(state.messages, asked);
+  const inStory = (id: number): boolean => {
+    if (waiting && pendingId === id) return true;
+    asked = id;
+    return peek(holdsAsked);
+  };
   // The entries this log wrote last for its newest cards, each with the card it wrote out. An
   // entry in the story that is exactly one of these is that card: no need to read it back.
   // A ring of the last few: a card written again keeps its place, a new one takes the oldest.
@@ -279,8 +295,8 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       pendingEntry = '';
     }
     put(card, entry);
-    if (present) dispatch({ type: 'UPDATE_STORY_CARD', id: card.id, message: entry });
-    else dispatch({ type: 'ADD_MESSAGE', message: entry });
+    if (present) dispatch({ type: 'UPDATE_STORY_CARD', id: card.id, message: entry, entryOf: card.id });
+    else dispatch({ type: 'ADD_MESSAGE', message: entry, entryOf: card.id });
   }
 
   // The entry last written for the open card, and where its list of lines ends in it. A card
@@ -328,7 +344,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
           found.ours && stored instanceof MadeCard && stored.shared === undefined && found.entry.endsWith(SHARE_OFFERED)
             ? found.entry.slice(0, found.entry.length - SHARE_OFFERED.length) + SHARE_WITHDRAWN
             : cardEntry(withdrawn);
-        dispatch({ type: 'UPDATE_STORY_CARD', id: withdrawn.id, message: put(withdrawn, entry) });
+        dispatch({ type: 'UPDATE_STORY_CARD', id: withdrawn.id, message: put(withdrawn, entry), entryOf: withdrawn.id });
         replaceCopies(withdrawn);
       }
     }
@@ -358,7 +374,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     const entry = put(open, openEntry(open));
     // Held like its lines: a card begun and ended in one batch reaches the story once.
     if (deps.defer) hold(open.id, entry, true);
-    else dispatch({ type: 'ADD_MESSAGE', message: entry });
+    else dispatch({ type: 'ADD_MESSAGE', message: entry, entryOf: open.id });
   }
 
   function end(line: Extract<CardLine, { kind: 'end' }>): void {
@@ -408,7 +424,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       // The overlay gets the record as it would read back from the story: only the fields it has.
       const death: StoryCard = { id, kind: card.kind, emblem: card.emblem, title: card.title, sub: card.sub, lines: [], chips: card.chips, extra: card.extra, done: true, ...(line.share ? { share: true } : {}) };
       dispatch({ type: 'STORY_CARD_DEATH', card: death });
-    } else dispatch({ type: 'ADD_MESSAGE', message: put(card, cardEntry(card)) });
+    } else dispatch({ type: 'ADD_MESSAGE', message: put(card, cardEntry(card)), entryOf: id });
   }
 
   function talkOf(table: unknown): string {
@@ -442,7 +458,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       case 'one':
         return oneLine(line);
       case 'table': {
-        const bj: TableWithTalk = { ...line.table, talk: talkOf(state.bj) };
+        const bj = withTalk(line.table, talkOf(state.bj));
         return dispatch({ type: 'STORY_BJ', bj });
       }
       case 'tableEnd':
@@ -458,7 +474,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   function capture(line: string, state: CardsView): boolean {
     const table = state.bj;
     if (isRecord(table)) {
-      if (!isTableChatter(line)) dispatch({ type: 'STORY_BJ', bj: { ...table, talk: line.trim() } });
+      if (!isTableChatter(line)) dispatch({ type: 'STORY_BJ', bj: withTalk(table as unknown as TableState, line.trim()) });
       return true;
     }
     if (skipNext) {
@@ -479,7 +495,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     lines.push(added);
     const entry = entryWithLine(open, added);
     if (present && deps.defer) hold(open.id, entry, false);
-    else dispatch(present ? { type: 'UPDATE_STORY_CARD', id: open.id, message: entry } : { type: 'ADD_MESSAGE', message: entry });
+    else dispatch(present ? { type: 'UPDATE_STORY_CARD', id: open.id, message: entry, entryOf: open.id } : { type: 'ADD_MESSAGE', message: entry, entryOf: open.id });
     return true;
   }
 
@@ -503,7 +519,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       if (!known) return;
       const shared = withShare(known, known.share, true);
       replaceCopies(shared);
-      if (stored) dispatch({ type: 'UPDATE_STORY_CARD', id, message: put(shared, cardEntry(shared)) });
+      if (stored) dispatch({ type: 'UPDATE_STORY_CARD', id, message: put(shared, cardEntry(shared)), entryOf: shared.id });
     },
   };
 }
