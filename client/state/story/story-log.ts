@@ -246,26 +246,21 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   };
   // The entries this log wrote last for its newest cards, each with the card it wrote out. An
   // entry in the story that is exactly one of these is that card: no need to read it back.
-  // A ring of the last few: a card written again keeps its place, a new one takes the oldest.
+  // The last few, each in the place its id gives it: the log numbers its cards one after
+  // another, so a new card takes the place of the one written sixteen cards before it.
   const WRITTEN_KEPT = 16;
   const writtenCards: ({ readonly card: StoryCard; readonly entry: string } | undefined)[] = new Array(WRITTEN_KEPT).fill(undefined);
-  let nextWritten = 0;
+  // Any number may come back from an entry the realm wrote; those share the first place.
+  const placeOf = (id: number) => (Number.isInteger(id) ? id & (WRITTEN_KEPT - 1) : 0);
   function put(card: StoryCard, entry: string): string {
     // The open card's lines still grow: its entry is read back if anyone asks.
     if (open !== null && card.lines === open.lines) return entry;
-    for (let i = 0; i < WRITTEN_KEPT; i++) {
-      if (writtenCards[i]?.card.id === card.id) {
-        writtenCards[i] = { card, entry };
-        return entry;
-      }
-    }
-    writtenCards[nextWritten] = { card, entry };
-    nextWritten = (nextWritten + 1) % WRITTEN_KEPT;
+    writtenCards[placeOf(card.id)] = { card, entry };
     return entry;
   }
   const writtenCard = (id: number) => {
-    for (let i = 0; i < WRITTEN_KEPT; i++) if (writtenCards[i]?.card.id === id) return writtenCards[i];
-    return undefined;
+    const written = writtenCards[placeOf(id)];
+    return written !== undefined && written.card.id === id ? written : undefined;
   };
 
   /**
