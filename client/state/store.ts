@@ -142,8 +142,12 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
   const everywhereSlices: ReadonlySet<string> = new Set(everywhere.map((step) => step.name));
   const reachesSlice = (type: string, slice: string): boolean => (slicesOf.get(type) ?? everywhereSlices).has(slice);
 
+  // The last two types and their steps: a burst of story lines is one type after another, and
+  // the lines between menus, chat and the character's packets alternate with one other type.
   let lastType: string | undefined;
   let lastSteps: Step[] = everywhere;
+  let otherType: string | undefined;
+  let otherSteps: Step[] = everywhere;
 
   return Object.assign(rootReducer, { reaches: reachesSlice });
 
@@ -158,7 +162,9 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
     let steps: Step[];
     if (type === lastType) steps = lastSteps;
     else {
-      steps = routes.get(type) ?? everywhere;
+      steps = type === otherType ? otherSteps : (routes.get(type) ?? everywhere);
+      otherType = lastType;
+      otherSteps = lastSteps;
       lastType = type;
       lastSteps = steps;
     }

@@ -162,6 +162,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   deps.subscribe?.(() => {
     view = null;
   });
+  const attention = deps.attention;
   const cardsView = (): CardsView => {
     if (!deps.subscribe) return peek(cardsViewOf);
     if (view === null) view = peek(cardsViewOf);
@@ -496,9 +497,10 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
 
   return {
     storyLine(line) {
-      deps.attention?.();
-      const state = cardsView();
-      if (state.cardsOn && capture(line, state)) return;
+      if (attention !== undefined) attention();
+      const state = view ?? cardsView();
+      // Nearly every line finds no table, no line to skip and no open card: no capture to try.
+      if (state.cardsOn && (open !== null || skipNext || state.bj !== undefined) && capture(line, state)) return;
       addEntry(storyEntryOf(line));
     },
     cardLine(line) {
