@@ -29,15 +29,27 @@ describe('the open card written line by line', () => {
     ['characters JSON escapes', ['tab\there', 'bell\u0007', '\u2028 and \u2029', 'nul\u0000']],
     ['letters beyond ASCII', ['Éowyn → Rhûn', '🐉 ⚔ ✦', 'a lone \ud800 surrogate']],
     ['a blank line after the first', ['First.', '', '   ', 'Last.']],
-  ])('%s: every written entry is the record as JSON', (_name, body) => {
-    const { entries, story } = feedAll(['Before.', 'TALVANE_CARD|fight|monster|The fight with "it"', ...body, 'TALVANE_CARD_END|gWon~bHurt|3~50|share']);
+  ])('%s: every written entry is the record as JSON, its share offer withdrawn too', (_name, body) => {
+    const { entries, story } = feedAll([
+      'Before.',
+      'TALVANE_CARD|fight|monster|The fight with "it"',
+      ...body,
+      'TALVANE_CARD_END|gWon~bHurt|3~50|share',
+      // A newer card's offer withdraws this one's: its entry is written again.
+      'TALVANE_CARD|victory|victory|Next',
+      'TALVANE_CARD_END|gWon|1~2|share',
+    ]);
     expect(entries.length).toBeGreaterThan(body.length);
     for (const entry of entries) {
       const card = readCardEntry(entry);
       expect(card).not.toBeNull();
       expect(entry).toBe(cardEntry(card!));
     }
-    expect(readCardEntry(story[1])?.lines).toEqual(body.filter((line, i) => i > 0 || line.trim() !== '').map((line) => line.trimEnd()));
+    expect(readCardEntry(story[1])).toMatchObject({
+      lines: body.filter((line, i) => i > 0 || line.trim() !== '').map((line) => line.trimEnd()),
+      share: false,
+    });
+    expect(readCardEntry(story[2])).toMatchObject({ title: 'Next', share: true });
   });
 
   it('starts afresh from the whole record when the card changed between two lines', () => {
