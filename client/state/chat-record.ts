@@ -124,6 +124,17 @@ export function localTimestamp(at: number): string {
 }
 
 export function makeChatRecord(line: string, id: number, timestamp: string): ChatRecord {
+  // Nearly every line is a player on a channel, "(1) - Name: text": that record is made in one
+  // piece, its fields in the order the general reading gives them (no announcement begins "(").
+  const markEnd = channelMarkEnd(line);
+  if (markEnd > 0) {
+    const rest = line.slice(markEnd);
+    const colon = rest.indexOf(':');
+    if (colon >= 0) {
+      const channel = Number(line.slice(1, markEnd - 4));
+      return { text: rest.slice(colon + 1).trim(), channel, name: rest.slice(0, colon), raw: rest, id, timestamp };
+    }
+  }
   const record = parseChatLine(line) as ChatRecord;
   record.id = id;
   record.timestamp = timestamp;

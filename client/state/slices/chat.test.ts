@@ -1,3 +1,4 @@
+import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { activateChat, addReaction, clearChat, deactivateChat, mentioned, mentionsSeen } from '../actions.ts';
 import { parseChatLine, makeChatRecord } from '../chat-record.ts';
@@ -22,6 +23,18 @@ describe('chat line parser', () => {
   ])('%s', (_name, line, expected) => {
     const parsed = parseChatLine(line);
     expect(parsed).toEqual(JSON.parse(JSON.stringify(expected)));
+  });
+
+  it('a record is the parsed line with its id and time, fields in the same order, however the line is made', () => {
+    const head = fc.constantFrom('', '[Staff] ', '[King] ', '(', '(1) - ', '(07) - ', '(99999999999999999999) - ', '() - ', '(1) ');
+    const piece = fc.constantFrom('(', ')', ' - ', ':', ' ', '[King] ', '1', 'Ori', 'a b', '\t');
+    const line = fc.tuple(head, head, fc.array(piece, { maxLength: 6 })).map(([a, b, rest]) => a + b + rest.join(''));
+    fc.assert(
+      fc.property(line, (line) => {
+        expect(JSON.stringify(makeChatRecord(line, 5, 't'))).toBe(JSON.stringify({ ...parseChatLine(line), id: 5, timestamp: 't' }));
+      }),
+      { numRuns: 2000 },
+    );
   });
 
   it('tries the prefixes in order and takes one only', () => {
