@@ -498,7 +498,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   return {
     storyLine(line) {
       if (attention !== undefined) attention();
-      const state = view ?? cardsView();
+      const state = cardsView();
       // Nearly every line finds no table, no line to skip and no open card: no capture to try.
       if (state.cardsOn && (open !== null || skipNext || state.bj !== undefined) && capture(line, state)) return;
       addEntry(storyEntryOf(line));
