@@ -12,6 +12,10 @@
 
 namespace {
 
+// Windows come and go while we walk the tree (a copy of the app that hands over and ends takes
+// its hidden windows with it); Xlib's default handler would end this tool on the first of those.
+int ignore_vanished_windows(Display*, XErrorEvent*) { return 0; }
+
 Window find_window(Display* display, Window root, const std::string& title) {
   Window parent_return, root_return, *children = nullptr;
   unsigned int count = 0;
@@ -48,6 +52,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open display\n");
     return 2;
   }
+  XSetErrorHandler(ignore_vanished_windows);
   const Window window = find_window(display, DefaultRootWindow(display), argv[2]);
   const std::string command = argv[1];
   if (command == "state") {
@@ -55,8 +60,8 @@ int main(int argc, char** argv) {
       std::puts("missing");
     } else {
       XWindowAttributes attributes;
-      XGetWindowAttributes(display, window, &attributes);
-      std::puts(attributes.map_state == IsViewable ? "viewable" : "unmapped");
+      if (!XGetWindowAttributes(display, window, &attributes)) std::puts("missing");
+      else std::puts(attributes.map_state == IsViewable ? "viewable" : "unmapped");
     }
     XCloseDisplay(display);
     return 0;

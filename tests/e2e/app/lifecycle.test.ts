@@ -50,7 +50,7 @@ describe('the app in a desktop session', () => {
     const apps = Array.from({ length: 5 }, () => start());
     await waitFor(() => windowState(session), (s) => s === 'viewable');
     await waitFor(() => apps.filter(isRunning).length, (n) => n === 1);
-    for (const app of apps.filter((a) => !isRunning(a))) expect(app.child.exitCode).toBe(0);
+    for (const app of apps.filter((a) => !isRunning(a))) expect(app.child.exitCode, app.output()).toBe(0);
   });
 
   it('with keep-playing on (the default), closing only hides the window', async () => {

@@ -40,7 +40,10 @@ export function stopProcess(child: ChildProcess, signal: NodeJS.Signals = 'SIGTE
 
 export async function startDesktopSession(options: { keyring?: boolean } = {}): Promise<DesktopSession> {
   const home = mkdtempSync(join(tmpdir(), 'talvane-e2e-'));
-  const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
+  // Without -noreset the server resets whenever its last client leaves, and a client that
+  // connects during the reset fails: copies of the app that hand over and end, or the window
+  // probe, can leave it without clients while another copy is still opening the display.
+  const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp', '-noreset'], {
     stdio: ['ignore', 'pipe', 'ignore'],
   });
   const display = `:${await firstLine(xvfb, 'stdout', 'Xvfb')}`;
