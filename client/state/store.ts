@@ -151,14 +151,15 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
 
   return Object.assign(rootReducer, { reaches: reachesSlice });
 
-  function rootReducer(state: ClientState | undefined, action: ClientAction): ClientState {
+  // `type` is the action's own, when the caller has read it already: an action's type is read
+  // at a site that sees every kind of action, and each such read costs more than a plain one.
+  function rootReducer(state: ClientState | undefined, action: ClientAction, type: string = action.type): ClientState {
     if (state === undefined) {
       const initial: Record<string, unknown> = {};
       for (const name of SLICE_NAMES) initial[name] = table[name](undefined, action);
       return treeOf(initial as unknown as ClientState);
     }
     // A burst of story lines is one type after another: its steps are found once.
-    const type = action.type;
     let steps: Step[];
     if (type === lastType) steps = lastSteps;
     else {
@@ -237,16 +238,18 @@ const BATCH_COMMIT = '@@talvane/batch';
 
 /**
  * The batching enhancer's own dispatch, under the middleware: for the store's maker, which knows
- * which of its middleware an action would pass through untouched.
+ * which of its middleware an action would pass through untouched. It takes the action's type
+ * as a second argument when the caller has read it.
  */
 export const BELOW_MIDDLEWARE: unique symbol = Symbol('dispatch below the middleware');
 
-function checkAction(action: unknown): asserts action is { type: string } {
-  // Redux's own checks, kept for the actions a batch runs without it.
+/** Redux's own checks, kept for the actions a batch runs without it; the action's type. */
+function checkAction(action: unknown, type: unknown): string {
   if (typeof action !== 'object' || action === null) throw new Error('Actions must be plain objects.');
   const proto = Object.getPrototypeOf(action);
   if (proto !== Object.prototype && proto !== null) throw new Error('Actions must be plain objects.');
-  if (typeof (action as { type?: unknown }).type !== 'string') throw new Error('An action needs a "type" string.');
+  if (typeof type !== 'string') throw new Error('An action needs a "type" string.');
+  return type;
 }
 
 /**
@@ -261,7 +264,7 @@ function checkAction(action: unknown): asserts action is { type: string } {
  */
 export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, preloaded) => {
   type State = ReturnType<typeof reducer>;
-  type AnyReducer = (state: State | undefined, action: { type: string; state?: State }) => State;
+  type AnyReducer = (state: State | undefined, action: { type: string; state?: State }, type?: string) => State;
   let current = reducer as unknown as AnyReducer;
   const committing = ((state: State | undefined, action: { type: string; state?: State }) =>
     action.type === BATCH_COMMIT ? (action.state as State) : current(state, action)) as unknown as typeof reducer;
@@ -352,16 +355,17 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
     }
   };
 
-  const dispatch = ((action: Parameters<typeof store.dispatch>[0]) => {
+  // `type`: the action's type as the caller read it (see `BELOW_MIDDLEWARE`).
+  const dispatch = ((action: Parameters<typeof store.dispatch>[0], known?: unknown) => {
     if (depth === 0) return store.dispatch(action);
-    checkAction(action);
+    const type = checkAction(action, known === undefined ? (action as { type?: unknown } | null)?.type : known);
     if (reducing) throw new Error('Reducers may not dispatch actions.');
     // A held write goes first into the slice it writes, so that slice sees every change in order.
-    if (deferred.length > 0 && waitsFor((action as { type: string }).type)) runDeferred();
+    if (deferred.length > 0 && waitsFor(type)) runDeferred();
     const outer = enterScope(growing);
     reducing = true;
     try {
-      working = current(working ?? store.getState(), action as { type: string });
+      working = current(working ?? store.getState(), action as { type: string }, type);
     } finally {
       reducing = false;
       leaveScope(outer);
@@ -501,18 +505,19 @@ export function createClientStore(options: ClientStoreOptions = {}) {
   // middleware calls that cost as much as its reducer. Thunks, chat lines and anything outside
   // a batch take the whole chain.
   const throughMiddleware = store.dispatch;
-  const belowMiddleware = (store as unknown as { [BELOW_MIDDLEWARE]: typeof store.dispatch })[BELOW_MIDDLEWARE];
+  const below = (store as unknown as { [BELOW_MIDDLEWARE]: (action: never, type: unknown) => unknown })[BELOW_MIDDLEWARE];
   // Made here, in one shape for every store: the middleware's copy of the store takes the
   // shape the engine's object copying has settled on so far, which changes after the first few
   // stores (tests, benchmarks), and every caller then slows down for the rest of the run.
   const made = {
-    dispatch: ((action: unknown) =>
-      batchDepth > 0 &&
-      typeof action === 'object' &&
-      action !== null &&
-      (action as { type?: unknown }).type !== ActionType.ADD_CHAT_MESSAGE
-        ? belowMiddleware(action as never)
-        : throughMiddleware(action as never)) as typeof store.dispatch,
+    dispatch: ((action: unknown) => {
+      if (batchDepth > 0 && typeof action === 'object' && action !== null) {
+        // Read once here and handed down: every read of it sees every kind of action.
+        const type = (action as { type?: unknown }).type;
+        if (type !== ActionType.ADD_CHAT_MESSAGE) return below(action as never, type);
+      }
+      return throughMiddleware(action as never);
+    }) as typeof store.dispatch,
     subscribe: store.subscribe,
     getState: store.getState,
     replaceReducer: store.replaceReducer,
