@@ -1,5 +1,5 @@
-import { act, fireEvent, screen, waitFor } from '@testing-library/react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup } from '@testing-library/react';
 import { DialogHost } from './DialogHost.tsx';
 import { JavaDialogHost } from '../java/JavaDialogHost.tsx';
@@ -37,14 +37,29 @@ describe.each(hosts)('question dialogs (%s look)', (look, Host) => {
     expect(recorded.answers).toEqual(['  Frodo ']);
   });
 
-  it('cancels with the close button', async () => {
-    const { store, recorded } = renderScreen(<Host />);
-    act(() => openDialog(store, 'string', 'Your name?'));
-    await waitFor(() => expect(field()).toBeTruthy());
-    fireEvent.click(screen.getAllByRole('button', { name: look === 'java' ? 'Cancel' : 'Close' }).at(-1)!);
-    expect(recorded.cancels).toBe(1);
-    expect(recorded.answers).toEqual([]);
-    expect(store.getState().dialog.type).toBeUndefined();
+  // Every way out of a question the look offers: the footer's button, the title bar's "×"
+  // (java) and Escape, with the focus in the field as the dialog opens.
+  const ways = look === 'java' ? (['Cancel', '×', 'Escape'] as const) : (['Close', 'Escape'] as const);
+  const kinds = [
+    ['string', 'Your name?'],
+    ['password', 'What is your password?'],
+    ['coordinates', 'Where to?'],
+    ['player', 'Whom?'],
+  ] as const;
+  describe.each(kinds)('a %s question', (kind, question) => {
+    it.each(ways)('is cancelled by %s, answering nothing', async (way) => {
+      const { store, recorded } = renderScreen(<Host />, { state: { players: [{ name: 'Elwing', info: 'EL' }] } });
+      act(() => openDialog(store, kind, question));
+      await screen.findByText(question);
+      const box = screen.getAllByRole('dialog').at(-1)!;
+      await waitFor(() => expect(box.contains(document.activeElement)).toBe(true));
+      if (way === 'Escape') fireEvent.keyDown(document.activeElement!, { key: 'Escape', code: 'Escape' });
+      else if (way === '×') fireEvent.click(within(box).getByRole('button', { name: 'Close' }));
+      else fireEvent.click(within(box).getAllByRole('button', { name: way }).at(-1)!);
+      expect(recorded.cancels).toBe(1);
+      expect(recorded.answers).toEqual([]);
+      expect(store.getState().dialog.type).toBeUndefined();
+    });
   });
 
   it('a new question starts with an empty field', async () => {
@@ -146,6 +161,15 @@ describe('the scoreboard', () => {
     expect(screen.queryByText('No entry.')).toBeNull();
     fireEvent.click(screen.getByRole('button', { name: 'OK' }));
     expect(recorded.pager).toEqual(['clear']);
+  });
+
+  it('java: Escape closes it as OK does, with nothing focused in it', async () => {
+    const { store, recorded } = renderScreen(<JavaDialogHost />);
+    act(() => openDialog(store, 'scoreboard', page(0, ['   1. Gimrek'])));
+    await screen.findByRole('dialog', { name: 'Scoreboard' });
+    fireEvent.keyDown(document.body, { key: 'Escape', code: 'Escape' });
+    expect(recorded.pager).toEqual(['clear']);
+    expect(store.getState().dialog.type).toBeUndefined();
   });
 });
 
@@ -269,11 +293,44 @@ describe('question claims', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 
-  it('the java host leaves a string question to the running riddle', async () => {
-    const { store } = renderScreen(<JavaDialogHost />, { state: { dialog: { riddle: { seconds: 60, at: 0 } } } });
-    act(() => openDialog(store, 'string', 'Your answer to the riddle?'));
-    await screen.findByText('Your answer to the riddle?');
-    expect(document.querySelector('.tj-window')).toBeNull();
+  describe('the java host', () => {
+    const NOW = Date.UTC(2026, 11, 13, 6, 30);
+    beforeEach(() => {
+      vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] });
+      vi.setSystemTime(NOW);
+    });
+    afterEach(() => vi.useRealTimers());
+
+    const ago = (seconds: number) => NOW - seconds * 1000;
+    // Whether the string question is left to the modal host (where riddle, contest and typed
+    // encounter claim it) or asked in the applet window.
+    it.each([
+      ['nothing running', 'window', {}],
+      ['a riddle that has just begun', 'modal', { riddle: { seconds: 60, at: ago(1) } }],
+      ['a riddle past its time (the realm still takes the answer)', 'modal', { riddle: { seconds: 60, at: ago(300) } }],
+      ['a smoke-ring contest', 'modal', { smoke: { mode: 'rings', round: 1, rounds: 3, target: 60, millis: 1500, at: ago(2) } }],
+      ["an Ent's question within its time", 'modal', { encounter: { kind: 'ent', seconds: 60, words: ['hoom'], at: ago(30) } }],
+      ["a Dwarf's lock in its grace time", 'modal', { encounter: { kind: 'lock', seconds: 90, dials: [['a'], ['b'], ['c']], clues: [], at: ago(104) } }],
+      ["an Ent's question past its grace time", 'window', { encounter: { kind: 'ent', seconds: 60, words: ['hoom'], at: ago(76) } }],
+      ['a palantír (a button encounter)', 'window', { encounter: { kind: 'palantir', sight: 2, text: 'A tower', at: ago(1) } }],
+      ['the marsh (a button encounter)', 'window', { encounter: { kind: 'marsh', at: ago(1) } }],
+      ['a map fragment (a button encounter)', 'window', { encounter: { kind: 'fragment', dx: 1, dy: 0, x: 0, y: 0, hint: '', at: ago(1) } }],
+    ] as const)('with %s, asks in the %s', (_what, where, dialog) => {
+      const { store } = renderScreen(<JavaDialogHost />, { state: { dialog } });
+      act(() => openDialog(store, 'string', 'Speak?'));
+      expect(screen.getByText('Speak?')).toBeTruthy();
+      expect(document.querySelector('.tj-window') !== null).toBe(where === 'window');
+    });
+
+    it('asks in the window once a typed encounter runs out while its question is open', () => {
+      const { store } = renderScreen(<JavaDialogHost />, { state: { dialog: { encounter: { kind: 'ent', seconds: 60, words: ['hoom'], at: NOW } } } });
+      act(() => openDialog(store, 'string', 'Say the Ent-words back.'));
+      expect(document.querySelector('.tj-window')).toBeNull();
+      act(() => void vi.advanceTimersByTime(75_000));
+      expect(document.querySelector('.tj-window')).toBeNull();
+      act(() => void vi.advanceTimersByTime(1_000));
+      expect(document.querySelector('.tj-window')).not.toBeNull();
+    });
   });
 
   it('a password with a set-up address shows the code place and its note, also in java', async () => {

@@ -12,6 +12,7 @@ import {
   questionText,
   scoreboardData,
 } from '../dialogs/store-readers.ts';
+import { isGameRunning, typedEncounterEnd, useStillBefore } from '../dialogs/question-games.ts';
 import { useCoordinatesAnswer, useDialogActions, usePlayerNames } from '../dialogs/use-dialog.ts';
 import { WindowFrame } from './WindowFrame.tsx';
 
@@ -195,12 +196,15 @@ export function JavaDialogHost() {
   const riddle = useSelector(getRiddle);
   const smoke = useSelector(getSmoke);
   const encounter = useSelector(getEncounter);
+  const encounterLive = useStillBefore(typedEncounterEnd(encounter));
   if (!dialog) return <DialogHost />;
   const key = dialogKey(dialog);
   switch (dialog.type) {
     case 'string':
-      // A running riddle, contest or typed encounter answers its question in its own way.
-      if (riddle || smoke || encounter) break;
+      // A running riddle or contest, or a typed encounter within its time, answers the question
+      // in its own way through the modal host. A button encounter answers with the buttons, and
+      // an encounter past its time answers nothing: the plain window asks then.
+      if (isGameRunning(riddle) || isGameRunning(smoke) || encounterLive) break;
       return <QuestionWindow key={key} kind="string" question={dialog.data} />;
     case 'password':
       if (setupUri) break;

@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from 'react';
 
 export interface WindowFrameProps {
   title: string;
@@ -12,10 +12,34 @@ export function initialPlacement(viewW: number, viewH: number, w: number, h: num
   return { x: Math.max(8, (viewW - w) / 2), y: Math.max(8, (viewH - h) / 3) };
 }
 
+// The open windows, newest last: Escape belongs to the one on top.
+const openWindows: object[] = [];
+
+/** Escape runs the top window's close action, as its "×" does. */
+function useEscapeCloses(onClose: () => void) {
+  const latest = useRef(onClose);
+  latest.current = onClose;
+  useEffect(() => {
+    const self = {};
+    openWindows.push(self);
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape' || event.defaultPrevented || openWindows[openWindows.length - 1] !== self) return;
+      event.preventDefault();
+      latest.current();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => {
+      window.removeEventListener('keydown', onKey);
+      openWindows.splice(openWindows.indexOf(self), 1);
+    };
+  }, []);
+}
+
 /** An applet-style window: grey, raised, with a blue title bar that drags it. */
 export function WindowFrame({ title, onClose, children, width }: WindowFrameProps) {
   const box = useRef<HTMLDivElement>(null);
   const [place, setPlace] = useState<{ x: number; y: number } | null>(null);
+  useEscapeCloses(onClose);
 
   // Measured off screen first, then placed before the first visible paint.
   useLayoutEffect(() => {
