@@ -27,6 +27,8 @@ function useAppliedAppearance(uiStyle: unknown) {
   }, [palette]);
 }
 
+const selectDialogAsked = (s: ClientState) => s.dialog.type !== undefined;
+
 const afterFirstFrame = nextFrame((next) => setTimeout(next, 0));
 
 type DialogLayerModule = typeof import('./dialogs/DialogLayer.tsx');
@@ -39,7 +41,8 @@ let dialogLayer: Promise<DialogLayerModule> | null = null;
  * in the store and shows as soon as the layer is there.
  */
 function LateDialogs({ look, overlays }: { look: DialogLook; overlays?: ReactNode }) {
-  const [layer, setLayer] = useState<DialogLayerModule | null>(null);
+  const [layer, setLayer] = useState<DialogLayerModule | 'failed' | null>(null);
+  const asked = useSelector(selectDialogAsked);
   useEffect(() => {
     let mounted = true;
     afterFirstFrame(() => {
@@ -48,14 +51,20 @@ function LateDialogs({ look, overlays }: { look: DialogLook; overlays?: ReactNod
         (module) => {
           if (mounted) setLayer(module);
         },
-        (error: unknown) => console.error('The dialogs could not be loaded:', error),
+        (error: unknown) => {
+          console.error('The dialogs could not be loaded:', error);
+          if (mounted) setLayer('failed');
+        },
       );
     });
     return () => {
       mounted = false;
     };
   }, []);
-  if (!layer) return null;
+  if (layer === 'failed') return null;
+  // Until the layer is there, a question already asked holds the screen as its dialog will:
+  // the keys and clicks that would answer the buttons behind it belong to the question.
+  if (!layer) return asked ? <div className="dialog-pending" role="dialog" aria-modal="true" aria-busy="true" aria-label="Opening" /> : null;
   return <layer.DialogLayer look={look} overlays={overlays} />;
 }
 

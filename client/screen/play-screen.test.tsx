@@ -1,7 +1,7 @@
-import { cleanup, render, screen } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { Provider } from 'react-redux';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { createClientStore, setCurrent } from '../state/index.ts';
+import { createClientStore, setButtons, setCurrent } from '../state/index.ts';
 import { PlayScreen } from './PlayScreen.tsx';
 import { recordingServices } from './testing.tsx';
 
@@ -18,8 +18,30 @@ describe('the play screen', () => {
       </Provider>,
     );
     expect(container.querySelector('.ui-modern')).not.toBeNull();
-    expect(screen.queryByRole('dialog')).toBeNull();
-    expect((await screen.findByRole('dialog', {}, { timeout: 2000 })).textContent).toContain('Connection Failed');
+    expect(screen.queryByText('Connection Failed')).toBeNull();
+    expect((await screen.findByRole('dialog', { name: 'Connection Failed' }, { timeout: 2000 })).textContent).toContain('Connection Failed');
     expect(onFirstShow).toHaveBeenCalledTimes(1);
+  });
+
+  // A question that arrives before the dialogs are loaded owns the keys from the start: the
+  // buttons behind it belong to the realm's previous question.
+  it.each([
+    ['a queued question', [], true],
+    ['no question', ['0'], false],
+  ] as const)('with %s, digit keys before and after the dialogs load answer %j', async (_what, answers, asked) => {
+    const store = createClientStore();
+    store.dispatch(setButtons(['Yes', 'No', '', '', '', '', '', ''], false));
+    if (asked) store.dispatch(setCurrent({ type: 'string', data: 'Your name?' }));
+    const { services, recorded } = recordingServices();
+    render(
+      <Provider store={store}>
+        <PlayScreen services={services} />
+      </Provider>,
+    );
+    fireEvent.keyDown(window, { key: '1', code: 'Digit1' });
+    if (asked) await screen.findByText('Your name?', {}, { timeout: 2000 });
+    else await new Promise((resolve) => setTimeout(resolve, 250));
+    fireEvent.keyDown(window, { key: '1', code: 'Digit1' });
+    expect(recorded.answers).toEqual(answers);
   });
 });
