@@ -5,7 +5,8 @@ import { layoutMode } from './layout-mode.ts';
 import { ModernScreen } from './modern/ModernScreen.tsx';
 import { LegacyButtons, LegacyCompass } from './controls/LegacyControls.tsx';
 import { JavaScreen } from './java/JavaScreen.tsx';
-import { renderScreen } from './testing.tsx';
+import { openDialog, renderScreen } from './testing.tsx';
+import { HINT_DELAY_MS } from './controls/button-hint.tsx';
 import { isTestSite, settleViewport, takeOverExternalLinks } from './page-rules.ts';
 
 const MENU = ['Look', 'Fight', 'Riddle', 'Games', '', 'Forge', 'More', 'Quit'];
@@ -55,12 +56,11 @@ describe('modern screen', () => {
     expect(screen.getAllByRole('button', { name: '—' })).toHaveLength(8);
   });
 
-  it('shows an empty label as a disabled dash and long labels smaller, with the key in the tooltip', () => {
+  it('shows an empty label as a disabled dash and long labels smaller', () => {
     const r = renderScreen(<ModernScreen mode="wide" />);
     act(() => void r.store.dispatch(setButtons(['A thirteen ch', 'Short', '', '', '', '', '', ''], false)));
     const long = screen.getByRole('button', { name: 'A thirteen ch' });
     expect(long.className).toContain('modern-btn-long');
-    expect(long.getAttribute('title')).toBe('A thirteen ch (key 1)');
     expect(screen.getByRole('button', { name: 'Short' }).className).not.toContain('modern-btn-long');
     expect((screen.getAllByRole('button', { name: '—' })[0] as HTMLButtonElement).disabled).toBe(true);
   });
@@ -205,11 +205,63 @@ describe('legacy controls', () => {
   });
 });
 
+describe.each([
+  ['modern', () => <ModernScreen mode="wide" />],
+  ['java', () => <JavaScreen />],
+] as const)('the %s buttons\' hint', (_look, Screen) => {
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+  });
+
+  function hovered() {
+    const r = renderScreen(<Screen />);
+    act(() => void r.store.dispatch(setButtons(MENU, true)));
+    fireEvent.pointerEnter(screen.getByRole('button', { name: 'Quit' }), { pointerType: 'mouse' });
+    act(() => void vi.advanceTimersByTime(HINT_DELAY_MS));
+    expect(screen.getByRole('tooltip')).toBeTruthy();
+    return r;
+  }
+
+  it('names the answer and its key once the pointer rests on a button', () => {
+    hovered();
+    const hint = screen.getByRole('tooltip');
+    expect(hint.textContent).toBe('Quit (key 8)');
+    expect(screen.getByRole('button', { name: 'Quit' }).getAttribute('aria-describedby')).toBe(hint.id);
+  });
+
+  it('is not shown for a touch', () => {
+    const r = renderScreen(<Screen />);
+    act(() => void r.store.dispatch(setButtons(MENU, true)));
+    fireEvent.pointerEnter(screen.getByRole('button', { name: 'Quit' }), { pointerType: 'touch' });
+    act(() => void vi.advanceTimersByTime(HINT_DELAY_MS));
+    expect(screen.queryByRole('tooltip')).toBeNull();
+  });
+
+  it.each([
+    ['the pointer leaves', () => fireEvent.pointerLeave(screen.getByRole('button', { name: 'Quit' }), { pointerType: 'mouse' })],
+    ['a key is pressed', () => fireEvent.keyDown(window, { key: 'Shift', code: 'ShiftLeft' })],
+  ])('goes when %s', (_when, act_) => {
+    hovered();
+    act(act_);
+    expect(screen.queryByRole('tooltip')).toBeNull();
+  });
+
+  it.each([
+    ['the realm replaces the buttons', (r: ReturnType<typeof hovered>) => r.store.dispatch(setButtons(['Yes', 'No', '', '', '', '', '', 'Leave'], false))],
+    ['a question opens over them', (r: ReturnType<typeof hovered>) => openDialog(r.store, 'string', 'Your name?')],
+  ])('goes when %s, though the pointer has not moved', (_when, change) => {
+    const r = hovered();
+    act(() => void change(r));
+    expect(screen.queryByRole('tooltip')).toBeNull();
+    act(() => void vi.advanceTimersByTime(HINT_DELAY_MS * 2));
+    expect(screen.queryByRole('tooltip')).toBeNull();
+  });
+});
+
 describe('java screen', () => {
   it('answers clicks without filtering double clicks, and keys as the modern screen does', () => {
     const { recorded, store } = renderScreen(<JavaScreen />);
     act(() => void store.dispatch(setButtons(MENU, true)));
-    expect(screen.getByRole('button', { name: 'Quit' }).getAttribute('title')).toBe('Quit (key 8)');
     fireEvent.click(screen.getByRole('button', { name: 'Quit' }), { detail: 2 });
     expect(recorded.answers).toEqual(['7']);
     act(() => void store.dispatch(setButtons(MENU, true)));

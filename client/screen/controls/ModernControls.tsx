@@ -1,11 +1,16 @@
-import { memo, type MouseEvent } from 'react';
+import { memo, useId, type MouseEvent } from 'react';
 import { COMPASS_POINTS, isRepeatClick, type ActionPad } from '../kit/index.ts';
+import { HintBubble, hintText, useButtonHint } from './button-hint.tsx';
 
 const LONG_LABEL = 12;
 
 /** The eight answer buttons of the modern screen, each with its key number under it. */
 export const ModernButtons = memo(function ModernButtons({ buttons, answer }: Pick<ActionPad, 'buttons' | 'answer'>) {
+  const hint = useButtonHint(buttons);
+  const hintId = useId();
+  // The box is what the grid measures itself against: eight columns only where eight fit.
   return (
+    <div className="modern-buttons-box">
     <div className="modern-buttons" role="group" aria-label="Answers">
       {buttons.map((raw, index) => {
         const label = raw.trim();
@@ -13,23 +18,28 @@ export const ModernButtons = memo(function ModernButtons({ buttons, answer }: Pi
         const onClick = (event: MouseEvent) => {
           if (!isRepeatClick(event)) answer(index);
         };
+        const hinted = !empty && hint.shown === index;
         return (
           <div className="modern-bcell" key={index}>
             <button
               type="button"
-              className={`modern-btn${label.length > LONG_LABEL ? ' modern-btn-long' : ''}`}
+              className={`modern-btn${label.length > LONG_LABEL ? ' modern-btn-long' : ''}${label.includes(' ') ? ' modern-btn-words' : ''}`}
               disabled={empty}
-              title={empty ? undefined : `${label} (key ${index + 1})`}
+              aria-keyshortcuts={empty ? undefined : String(index + 1)}
+              aria-describedby={hinted ? hintId : undefined}
               onClick={onClick}
+              {...hint.on(index)}
             >
-              {empty ? '—' : label}
+              <span className="modern-btn-label">{empty ? '—' : label}</span>
             </button>
+            {hinted && <HintBubble id={hintId} className="modern-hint" text={hintText(label, index)} />}
             <span className={`modern-bnum${empty ? ' modern-bnum-empty' : ''}`} aria-hidden="true">
               {index + 1}
             </span>
           </div>
         );
       })}
+    </div>
     </div>
   );
 });

@@ -17,7 +17,7 @@ export function ExamineTable({ data }: { data: unknown }) {
   const [title = '', ...rest] = listLines(data);
   return (
     <ModalFrame isOpen onClose={close} title={title} size="2xl" scrollBehavior="inside">
-      <Table size="sm" className="examine-table">
+      <Table size="sm" className="examine-table sheet-table">
         <Tbody>
           {rest.map((line, i) => {
             const [label, value] = splitSheetLine(line);
@@ -161,7 +161,7 @@ export function PlayerInfoSheet({ data }: { data: unknown }) {
   const d = listLines(data);
   return (
     <ModalFrame isOpen onClose={close} title={d[0] ?? ''} size="2xl" scrollBehavior="inside">
-      <Table size="sm" className="player-info">
+      <Table size="sm" className="player-info sheet-table">
         <Tbody>
           <LabelledRows rows={PLAYER_INFO_ROWS} data={d} />
         </Tbody>
@@ -184,7 +184,7 @@ export function ConnectionDetailsSheet({ data }: { data: unknown }) {
     <ModalFrame isOpen onClose={close} title={d[0] ?? ''} size="2xl" scrollBehavior="inside">
       {CONNECTION_TABLES.map(([heading, rows]) => (
         <Fragment key={heading}>
-          <Table size="sm" variant="striped" mb={4}>
+          <Table size="sm" variant="striped" mb={4} className="sheet-table">
             <Thead>
               <Tr>
                 <Th colSpan={2} textAlign="center">

@@ -6,6 +6,7 @@ export const SERIF_STACK = "'Iowan Old Style', 'Palatino Linotype', Palatino, Ge
 const rgbVar = (name: string) => (alpha: number) => `rgb(var(--p-${name}-rgb) / ${alpha})`;
 const gold = rgbVar('gold');
 const lo = rgbVar('lo');
+const hi = rgbVar('hi');
 const stone = rgbVar('stone');
 const faded = rgbVar('faded');
 const shadow = rgbVar('shadow');
@@ -139,9 +140,11 @@ export const modernTheme = once(() => extendTheme({
           th: { color: 'var(--p-gold)', borderColor: gold(0.25) },
           td: { borderColor: gold(0.15) },
         },
+        // The kit's stripes are near-white: under the palette's light text they hid every other row.
         striped: {
           th: { color: 'var(--p-gold)', borderColor: gold(0.25) },
           td: { borderColor: gold(0.15) },
+          tbody: { tr: { '&:nth-of-type(odd)': { 'th, td': { borderColor: gold(0.15) }, td: { background: hi(0.05) } } } },
         },
       },
     },
