@@ -84,7 +84,7 @@ describe('modern answer buttons', () => {
       const cut: string[] = [];
       const look = async (menu: string, label: string) => {
         await waitForLabel(page, label);
-        if (size === 'desktop') await shot(page, `buttons-${menu}`);
+        await shot(page, `buttons-${menu}-${size}`);
         cut.push(...(await cutLabels(page)));
       };
       await look('sign-in', 'Passkey login');
@@ -178,16 +178,28 @@ async function openMore(page: Page, style: Style, item: string) {
   await page.locator('[role="dialog"]').last().waitFor();
 }
 
-describe('the connection details sheet (modern)', () => {
+describe('the sheets', () => {
+  // The sheets with striped tables, in each style and appearance that draws them its own way.
   it.each([
-    ['desktop', DESKTOP],
-    ['phone', PHONE],
-  ] as const)('is readable and fits at %s size', async (size, viewport) => {
-    await withClient('modern', viewport, async ({ page }) => {
-      await enterRealm(page, 'modern');
-      await openMore(page, 'modern', 'Connection');
-      await page.getByText('Connection Information').waitFor();
-      await shot(page, `connection-${size}`);
+    ['Connection', 'modern', 'desktop', 'dark', DESKTOP],
+    ['Connection', 'modern', 'phone', 'dark', PHONE],
+    ['Connection', 'modern', 'desktop', 'light', DESKTOP],
+    ['Connection', 'legacy', 'phone', '', PHONE],
+    ['Connection', 'java', 'desktop', '', DESKTOP],
+    ['Scoreboard', 'modern', 'desktop', 'light', DESKTOP],
+  ] as const)('%s: readable and within the window, %s style at %s size, appearance %j', async (item, style, size, appearance, viewport) => {
+    await withClient(style, viewport, async ({ page }) => {
+      if (appearance) {
+        await page.evaluate((a) => {
+          const key = 'talvane.desktop.settings';
+          localStorage.setItem(key, JSON.stringify({ ...JSON.parse(localStorage.getItem(key) ?? '{}'), appearance: a }));
+        }, appearance);
+        await page.reload();
+      }
+      await enterRealm(page, style);
+      await openMore(page, style, item);
+      await page.locator('[role="dialog"]').last().locator('td').nth(3).waitFor();
+      await shot(page, `${item.toLowerCase()}-${style}-${size}${appearance ? `-${appearance}` : ''}`);
       const contrasts = await cellContrasts(page);
       expect(contrasts.length).toBeGreaterThan(10);
       expect(Math.min(...contrasts)).toBeGreaterThanOrEqual(4.5);
