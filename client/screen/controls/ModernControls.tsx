@@ -11,35 +11,35 @@ export const ModernButtons = memo(function ModernButtons({ buttons, answer }: Pi
   // The box is what the grid measures itself against: eight columns only where eight fit.
   return (
     <div className="modern-buttons-box">
-    <div className="modern-buttons" role="group" aria-label="Answers">
-      {buttons.map((raw, index) => {
-        const label = raw.trim();
-        const empty = label === '';
-        const onClick = (event: MouseEvent) => {
-          if (!isRepeatClick(event)) answer(index);
-        };
-        const hinted = !empty && hint.shown === index;
-        return (
-          <div className="modern-bcell" key={index}>
-            <button
-              type="button"
-              className={`modern-btn${label.length > LONG_LABEL ? ' modern-btn-long' : ''}${label.includes(' ') ? ' modern-btn-words' : ''}`}
-              disabled={empty}
-              aria-keyshortcuts={empty ? undefined : String(index + 1)}
-              aria-describedby={hinted ? hintId : undefined}
-              onClick={onClick}
-              {...hint.on(index)}
-            >
-              <span className="modern-btn-label">{empty ? '—' : label}</span>
-            </button>
-            {hinted && <HintBubble id={hintId} className="modern-hint" text={hintText(label, index)} />}
-            <span className={`modern-bnum${empty ? ' modern-bnum-empty' : ''}`} aria-hidden="true">
-              {index + 1}
-            </span>
-          </div>
-        );
-      })}
-    </div>
+      <div className="modern-buttons" role="group" aria-label="Answers">
+        {buttons.map((raw, index) => {
+          const label = raw.trim();
+          const empty = label === '';
+          const onClick = (event: MouseEvent) => {
+            if (!isRepeatClick(event)) answer(index);
+          };
+          const hinted = !empty && hint.shown === index;
+          return (
+            <div className="modern-bcell" key={index}>
+              <button
+                type="button"
+                className={`modern-btn${label.length > LONG_LABEL ? ' modern-btn-long' : ''}${label.includes(' ') ? ' modern-btn-words' : ''}`}
+                disabled={empty}
+                aria-keyshortcuts={empty ? undefined : String(index + 1)}
+                aria-describedby={hinted ? hintId : undefined}
+                onClick={onClick}
+                {...hint.on(index)}
+              >
+                <span className="modern-btn-label">{empty ? '—' : label}</span>
+              </button>
+              {hinted && <HintBubble id={hintId} className="modern-hint" text={hintText(label, index)} />}
+              <span className={`modern-bnum${empty ? ' modern-bnum-empty' : ''}`} aria-hidden="true">
+                {index + 1}
+              </span>
+            </div>
+          );
+        })}
+      </div>
     </div>
   );
 });
