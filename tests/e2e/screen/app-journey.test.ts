@@ -123,6 +123,16 @@ describe('playing the adventure in the real app', () => {
       await typeAnswer(driver, name);
       await waitForStory(driver, `${name} steps into`);
       await shot(driver, `app-${style}-${size}-1-in-the-realm`);
+      if (style === 'modern') {
+        // Every label of the realm's main buttons whole, in this engine's fonts, at this size.
+        const cut = await driver.executeScript<string[]>(
+          `return [...document.querySelectorAll('button.modern-btn:not(.modern-cbtn):not(:disabled)')]
+             .flatMap((b) => [b, ...b.querySelectorAll('*')])
+             .filter((el) => el.scrollWidth > el.clientWidth || el.scrollHeight > el.clientHeight + 1)
+             .map((el) => el.textContent)`,
+        );
+        expect(cut).toEqual([]);
+      }
 
       if (style === 'modern') {
         const shown = await driver.executeScript<boolean>(`return document.querySelector('.modern-compass') !== null`);
