@@ -214,3 +214,19 @@ it('an untrimmed read sees the newest entries of a story past its limit, and the
   });
   expect(store.getState().messages.slice(-1)).toEqual(['held']);
 });
+
+describe('what getState handed out stays as it was', () => {
+  it('when a write was held back at the time', () => {
+    const store = createClientStore();
+    let kept: readonly string[] = [];
+    store.batch(() => {
+      store.dispatch(addMessage('first'));
+      store.defer(() => store.dispatch(addMessage('held')), 'messages');
+      kept = store.getState().messages;
+      store.dispatch(addMessage('after one'));
+      store.dispatch(addMessage('after two'));
+    });
+    expect(kept).toEqual(['first', 'held']);
+    expect(store.getState().messages).toEqual(['first', 'held', 'after one', 'after two']);
+  });
+});

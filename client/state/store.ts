@@ -382,9 +382,11 @@ export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, pre
   };
 
   const getState = () => {
-    // Whoever reads the tree may keep what they read: nothing in it may grow in place now.
+    // Held writes and trims first, while what they make still belongs to the batch: whoever
+    // reads the tree may keep what they read, so nothing in it may grow in place after this.
+    const handedOut = tree();
     growing = new WeakSet();
-    return tree();
+    return handedOut;
   };
 
   const read = <R>(selector: (state: State) => R, options?: ReadOptions): R => {
