@@ -1,12 +1,17 @@
 // The state core's public surface: the one store, its actions and readers, the packet
 // dispatcher and the seams it calls.
 export * from './actions.ts';
+export { SLICES, type SliceDeclaration } from './features.ts';
+export { Growth, NO_GROWTH } from './growth.ts';
+export { takeReaderViolations } from './reader-check.ts';
 export {
   createClientStore,
   rootReducer,
   makeRootReducer,
   sliceReducers,
-  batchingEnhancer,
+  batching,
+  treeLook,
+  storeDefaults,
   chatRecordMiddleware,
   systemChatClock,
   SLICE_NAMES,
@@ -16,7 +21,10 @@ export {
   type ClientStoreOptions,
   type ChatClock,
   type Batching,
-  type ReadOptions,
+  type TreeLook,
+  type StoreMiddleware,
+  type BatchingOptions,
+  type StableSliceName,
   type SliceName,
 } from './store.ts';
 export {

@@ -3,7 +3,8 @@
 import { describe, expect, it, vi } from 'vitest';
 import { addChatMessage, addMessage, addReaction, updateCharacter, updateStoryCard } from './actions.ts';
 import { setCurrent } from './slices/dialog.ts';
-import { createClientStore } from './store.ts';
+import { messagesReducer } from './slices/messages.ts';
+import { createClientStore, storeDefaults } from './store.ts';
 
 const fixedClock = { now: () => 0, format: () => 'then' };
 
@@ -14,7 +15,7 @@ describe('inside a batch', () => {
       store.dispatch(addMessage('one'));
       expect(store.getState().messages).toEqual(['one']);
       store.dispatch(updateCharacter({ name: 'Ori' }));
-      expect(store.read((s) => s.character.name)).toBe('Ori');
+      expect(store.getState().character.name).toBe('Ori');
     });
     expect(store.getState().messages).toEqual(['one']);
   });
@@ -151,9 +152,9 @@ describe('writes held back with defer', () => {
         store.batch(() => {
           store.defer(write);
           expect(store.getState().messages).toEqual(['held 1']);
-          expect(store.peek((s) => s.messages.length)).toBe(1);
+          expect(store.look((l) => l.storyTail(5).length)).toBe(1);
           store.defer(write);
-          expect(store.read((s) => s.messages.length)).toBe(2);
+          expect(store.look((l) => l.storyTail(5).length)).toBe(2);
         }),
       2,
     ],
@@ -196,7 +197,7 @@ it('runs a write held for a slice before the next action that reaches that slice
     store.defer(write, 'messages');
     store.dispatch(updateCharacter({ name: 'Ori' }));
     order.push('character');
-    expect(store.peek((s) => s.messages)).toEqual([]);
+    expect(store.look((l) => l.slice('storyCard'))).toEqual({});
     store.dispatch(addMessage('after'));
     order.push('after');
   });
@@ -204,13 +205,15 @@ it('runs a write held for a slice before the next action that reaches that slice
   expect(store.getState().messages).toEqual(['held', 'after']);
 });
 
-it('an untrimmed read sees the newest entries of a story past its limit, and the writes held back', () => {
+it('a look at the story\'s newest entries sees a story past its limit as trimmed, and the writes held back', () => {
   const store = createClientStore();
   store.batch(() => {
     for (let i = 0; i < 510; i++) store.dispatch(addMessage(`line ${i}`));
     store.defer(() => store.dispatch(addMessage('held')), 'messages');
-    expect(store.read((s) => s.messages.slice(-2), { untrimmed: true })).toEqual(['line 509', 'held']);
-    expect(store.read((s) => s.messages.length)).toBe(500);
+    expect(store.look((l) => l.storyTail(2))).toEqual(['line 509', 'held']);
+    const all = store.look((l) => l.storyTail(1000));
+    expect(all).toHaveLength(500);
+    expect(all[0]).toBe('line 11');
   });
   expect(store.getState().messages.slice(-1)).toEqual(['held']);
 });
@@ -228,5 +231,27 @@ describe('what getState handed out stays as it was', () => {
     });
     expect(kept).toEqual(['first', 'held']);
     expect(store.getState().messages).toEqual(['first', 'held', 'after one', 'after two']);
+  });
+});
+
+describe('the fast path itself (only with in-place growth on)', () => {
+  it.runIf(storeDefaults.inPlace)('a batch nobody reads copies the story once and then grows that copy', () => {
+    const seen: unknown[] = [];
+    const messages: typeof messagesReducer = Object.assign(
+      (state: readonly string[] | undefined, action: { type: string }, growth?: unknown) => {
+        seen.push(state);
+        return messagesReducer(state, action, growth);
+      },
+      { handles: messagesReducer.handles },
+    );
+    const store = createClientStore({ sliceReducers: { messages } });
+    seen.length = 0;
+    store.batch(() => {
+      for (let i = 0; i < 4; i++) store.dispatch(addMessage(`line ${i}`));
+    });
+    // The first line copies the frozen empty story; the three after it find that copy.
+    expect(seen).toHaveLength(4);
+    expect(new Set(seen.slice(1)).size).toBe(1);
+    expect(store.getState().messages).toEqual(['line 0', 'line 1', 'line 2', 'line 3']);
   });
 });

@@ -214,10 +214,10 @@ export interface LineRouterDeps {
   dispatch(action: LineAction): void;
   getState(): LinesStateView;
   /**
-   * The store's `read`: when given, the forms that look at the settings do so through it and
+   * The store's `look`: when given, the forms that look at the settings do so through it and
    * leave the store appending story lines in place for the rest of the batch.
    */
-  read?<R>(selector: (state: LinesStateView) => R): R;
+  look?<R>(looker: (look: SettingsLook) => R): R;
   story: StoryEntries;
   siteOrigin: string;
   clientVersion: string;
@@ -234,8 +234,12 @@ export interface LineRouterDeps {
   mention?: MentionEffects;
 }
 
-/** The forms see the settings only; the settings slice is replaced whole, never changed in place. */
-const settingsView = (state: LinesStateView): LinesStateView => ({ settings: state.settings });
+/** The one slice the forms look at: replaced whole, never changed in place. */
+export interface SettingsLook {
+  slice(name: 'settings'): LinesStateView['settings'];
+}
+
+const settingsView = (look: SettingsLook): LinesStateView => ({ settings: look.slice('settings') });
 
 /**
  * The clock and the state are looked at only by the few forms that need them, and only once
@@ -279,12 +283,12 @@ export interface LineRouter {
 export function createLineRouter(deps: LineRouterDeps): LineRouter {
   // Taken out of `deps` once: the caller's object is often a spread, whose shape the engine
   // changes after the first few routers, and every line would then pay for both shapes.
-  const { dispatch, getState, read, story, restart, signIn, away, alerts, staffFlag, openExternal, mention } = deps;
+  const { dispatch, getState, look: lookAt, story, restart, signIn, away, alerts, staffFlag, openExternal, mention } = deps;
   const now = deps.now ?? Date.now;
   const realmOf = deps.realm;
-  // Without the store's `read`, a look at the state is a `getState`, which ends the in-place
+  // Without the store's `look`, a look at the state is a `getState`, which ends the in-place
   // appending of the running batch: correct, only slower.
-  const look: () => LinesStateView = read ? () => read(settingsView) : () => getState();
+  const look: () => LinesStateView = lookAt ? () => lookAt(settingsView) : () => getState();
   const realm = () => realmOf?.() ?? look().settings.realm ?? 'main';
 
   function effect(e: LineEffect): void {
