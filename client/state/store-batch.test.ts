@@ -255,3 +255,43 @@ describe('the fast path itself (only with in-place growth on)', () => {
     expect(store.getState().messages).toEqual(['line 0', 'line 1', 'line 2', 'line 3']);
   });
 });
+
+describe('middleware', () => {
+  const story = (store: ReturnType<typeof createClientStore>) => {
+    store.dispatch(addMessage('outside'));
+    store.batch(() => {
+      store.dispatch(addMessage('inside'));
+      store.dispatch(updateCharacter({ name: 'Ori' }));
+      store.dispatch(addChatMessage('Ori: hi'));
+      store.dispatch(((dispatch: (a: object) => unknown) => dispatch(addMessage('thunk'))) as never);
+    });
+  };
+
+  it('that names no types sees every action, inside a batch and out, thunks\' actions included', () => {
+    const seen: string[] = [];
+    const store = createClientStore({ chatClock: fixedClock, middleware: [{ middleware: () => (next) => (action) => (seen.push((action as { type: string }).type), next(action)) }] });
+    story(store);
+    expect(seen).toEqual(['ADD_MESSAGE', 'ADD_MESSAGE', 'UPDATE_CHARACTER', 'ADD_CHAT_MESSAGE', 'ADD_MESSAGE']);
+    // It comes after the store's own: the chat line it saw already had its record.
+    expect(store.getState().chat.messages).toHaveLength(1);
+  });
+
+  it('that names its types sees exactly those, and what it changes reaches the reducers', () => {
+    const seen: string[] = [];
+    const store = createClientStore({
+      middleware: [
+        {
+          types: ['ADD_MESSAGE'],
+          middleware: () => (next) => (action) => {
+            const a = action as { type: string; message: string };
+            seen.push(a.message);
+            return next({ ...a, message: a.message.toUpperCase() });
+          },
+        },
+      ],
+    });
+    story(store);
+    expect(seen).toEqual(['outside', 'inside', 'thunk']);
+    expect(store.getState().messages).toEqual(['OUTSIDE', 'INSIDE', 'THUNK']);
+  });
+});
