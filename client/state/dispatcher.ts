@@ -64,6 +64,8 @@ export interface PacketDispatcherOptions {
   autoSignIn?: AutoSignIn;
   stuck?: StuckDetector;
   signIn?: SignInSwitch;
+  /** The story log, which forgets its cards when an account switch begins another game. */
+  story?: { reset(): void };
 }
 
 export interface PacketDispatcher {
@@ -177,6 +179,8 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
         dispatch(deactivateChat());
         dispatch(clearMessages());
         dispatch(clearDialog());
+        // An open card, a card table or a line to skip would swallow or dress the new game's lines.
+        options.story?.reset();
       });
       plan = Promise.resolve(signIn.planSwitch(leaving));
     } catch (error) {

@@ -21,7 +21,7 @@ export interface StoryAction {
 export interface StoryStateView {
   readonly settings: { readonly uiStyle?: string; readonly storyCards?: boolean };
   readonly messages: readonly string[];
-  readonly storyCard: { readonly openId?: unknown; readonly bj?: unknown; readonly forge?: unknown };
+  readonly storyCard: { readonly openId?: unknown; readonly death?: unknown; readonly bj?: unknown; readonly forge?: unknown };
 }
 
 /** What the story log looks at inside a batch: values that never change once handed out. */
@@ -65,6 +65,11 @@ export interface StoryLog {
   takeCardLine(card: CardLine): void;
   /** The player shared the card (its share button, which also sends "/share"). */
   share(id: number): void;
+  /**
+   * Another account's game begins (an account switch): no card stays open, no line is to be
+   * skipped, no table, forge offer or death card stays up, and no share offer is held.
+   */
+  reset(): void;
 }
 
 export interface TableWithTalk extends TableState {
@@ -498,7 +503,28 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     return true;
   }
 
+  function reset(): void {
+    // Writes still held for the old game find nothing to write.
+    waiting = false;
+    pendingEntry = '';
+    openWaiting = false;
+    openValue = undefined;
+    open = null;
+    lastFinished = null;
+    skipNext = false;
+    shareHolder = null;
+    written = null;
+    writtenCards.fill(undefined);
+    view = null;
+    const cards = look((l) => l.slice('storyCard'));
+    if (cards.openId !== undefined) deps.dispatch({ type: T.STORY_CARD_OPEN });
+    if (cards.death !== undefined) deps.dispatch({ type: T.STORY_CARD_DEATH });
+    if (cards.bj !== undefined) deps.dispatch({ type: T.STORY_BJ });
+    if (cards.forge !== undefined) deps.dispatch({ type: T.STORY_FORGE });
+  }
+
   return {
+    reset,
     storyLine(line) {
       if (attention !== undefined) attention();
       const state = cardsView();
