@@ -5,7 +5,7 @@
 import { cardEntry, CARD_ENTRY_PREFIX, jsonString, MadeCard, readCardEntry, writeCardEntry, writeCardTail, type Chip, type StoryCard } from './card-record.ts';
 import { parseCardLine, type CardLine, type ForgePiece, type TableState } from './card-lines.ts';
 import { isKillLine, isTableChatter } from './kill-lines.ts';
-import { ActionType as T } from '../actions.ts';
+import { ActionType as T, type ActionTypeName } from '../actions.ts';
 import { cardEntryAt } from '../slices/messages.ts';
 import { storyCardReducer } from '../slices/story-card.ts';
 
@@ -13,7 +13,7 @@ import { storyCardReducer } from '../slices/story-card.ts';
 const CARD_SLICE_TYPES: ReadonlySet<string> = new Set(storyCardReducer.handles);
 
 export interface StoryAction {
-  type: string;
+  type: ActionTypeName;
   [field: string]: unknown;
 }
 
