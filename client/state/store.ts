@@ -16,6 +16,24 @@ export const sliceReducers = Object.freeze(Object.fromEntries(SLICES.map((d) => 
 
 export const SLICE_NAMES: readonly SliceName[] = Object.freeze(SLICES.map((d) => d.name));
 
+const READERS: { readonly [K in SliceName]: (tree: ClientState) => ClientState[K] } = {
+  buttons: (tree) => tree.buttons,
+  chat: (tree) => tree.chat,
+  messages: (tree) => tree.messages,
+  character: (tree) => tree.character,
+  players: (tree) => tree.players,
+  compass: (tree) => tree.compass,
+  settings: (tree) => tree.settings,
+  realmClock: (tree) => tree.realmClock,
+  realmGoal: (tree) => tree.realmGoal,
+  season: (tree) => tree.season,
+  ravens: (tree) => tree.ravens,
+  signposts: (tree) => tree.signposts,
+  deeds: (tree) => tree.deeds,
+  storyCard: (tree) => tree.storyCard,
+  dialog: (tree) => tree.dialog,
+};
+
 const GROWS: ReadonlySet<string> = new Set(SLICES.filter((d) => d.grows).map((d) => d.name));
 
 /**
@@ -41,9 +59,10 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
     name: SliceName;
     run: (state: any, action: ClientAction, growth: Growth) => unknown;
     grows: boolean;
+    read: (tree: ClientState) => unknown;
   };
   const table = reducers as unknown as Record<SliceName, SliceReducer<unknown>>;
-  const step = (name: SliceName, run: Step['run']): Step => ({ name, run, grows: GROWS.has(name) });
+  const step = (name: SliceName, run: Step['run']): Step => ({ name, run, grows: GROWS.has(name), read: READERS[name] });
   const everywhere: Step[] = SLICE_NAMES.filter((name) => table[name].handles === undefined).map((name) => step(name, table[name] as Step['run']));
   // For each type, the slices it reaches, each with the very handler for that type.
   const routes = new Map<string, Step[]>();
@@ -62,6 +81,13 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
   const everywhereSlices: ReadonlySet<string> = new Set(everywhere.map((step) => step.name));
   const reachesSlice = (type: string, slice: string): boolean => (slicesOf.get(type) ?? everywhereSlices).has(slice);
 
+  // The last two types and their steps: a burst of story lines is one type after another, and
+  // the lines between menus, chat and the character's packets alternate with one other type.
+  let lastType: string | undefined;
+  let lastSteps: Step[] = everywhere;
+  let otherType: string | undefined;
+  let otherSteps: Step[] = everywhere;
+
   return Object.assign(rootReducer, { reaches: reachesSlice });
 
   // `type` is the action's own, when the caller has read it already: an action's type is read
@@ -72,12 +98,21 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
       for (const name of SLICE_NAMES) initial[name] = table[name](undefined, action);
       return treeOf(initial as unknown as ClientState);
     }
-    const steps = routes.get(type) ?? everywhere;
+    // A burst of story lines is one type after another: its steps are found once.
+    let steps: Step[];
+    if (type === lastType) steps = lastSteps;
+    else {
+      steps = type === otherType ? otherSteps : (routes.get(type) ?? everywhere);
+      otherType = lastType;
+      otherSteps = lastSteps;
+      lastType = type;
+      lastSteps = steps;
+    }
     const current = state as unknown as Record<string, unknown>;
     let next: Record<string, unknown> | null = null;
     for (let i = 0; i < steps.length; i++) {
       const step = steps[i];
-      const before = current[step.name];
+      const before = step.read(state);
       const after = step.run(before, action, step.grows ? growth : NO_GROWTH);
       if (after !== before) {
         // Asked only on a change: a list that grew in place comes back as itself.
@@ -225,8 +260,8 @@ export function batching({ growth, check }: BatchingOptions): StoreEnhancer<Batc
       if (!dispatched) return;
       dispatched = false;
       growth.settle();
-      // What Redux keeps, its subscribers read: from here on it is theirs.
-      growth.release();
+      // Redux keeps the tree, but hands it to nobody but through `getState`, which ends its
+      // growth: a page nobody reads between batches goes on growing it in place.
       const state = working;
       working = undefined;
       check?.verify(state ?? store.getState());
@@ -462,6 +497,8 @@ export function createClientStore(options: ClientStoreOptions = {}) {
   ];
   const seesEverything = middleware.some((m) => m.types === undefined);
   const named: ReadonlySet<unknown> = new Set(middleware.flatMap((m) => m.types ?? []));
+  // Most stores have the chat records' middleware alone: one comparison, not a set's lookup.
+  const onlyNamed = named.size === 1 ? [...named][0] : undefined;
   const growth = new Growth(options.inPlace ?? storeDefaults.inPlace);
   const check = options.checkReaders ?? storeDefaults.checkReaders ? new ReaderCheck() : undefined;
   const store = configureStore({
@@ -489,7 +526,7 @@ export function createClientStore(options: ClientStoreOptions = {}) {
       if (!seesEverything && typeof action === 'object' && action !== null) {
         // Read once here and handed down: every read of it sees every kind of action.
         const type = (action as { type?: unknown }).type;
-        if (!named.has(type)) return below(action as never, type);
+        if (onlyNamed !== undefined ? type !== onlyNamed : !named.has(type)) return below(action as never, type);
       }
       return throughMiddleware(action as never);
     }) as typeof store.dispatch,
