@@ -142,35 +142,6 @@ describe('growth in place never reaches a reader', () => {
   });
 });
 
-describe('writes held back with defer', () => {
-  it.each([
-    ['run at once outside a batch', (store: ReturnType<typeof createClientStore>, write: () => void) => store.defer(write), 1],
-    ['run once when the batch ends', (store: ReturnType<typeof createClientStore>, write: () => void) => store.batch(() => (store.defer(write), store.defer(write))), 1],
-    [
-      'run before a look inside the batch, and again only if held again',
-      (store: ReturnType<typeof createClientStore>, write: () => void) =>
-        store.batch(() => {
-          store.defer(write);
-          expect(store.getState().messages).toEqual(['held 1']);
-          expect(store.look((l) => l.storyTail(5).length)).toBe(1);
-          store.defer(write);
-          expect(store.look((l) => l.storyTail(5).length)).toBe(2);
-        }),
-      2,
-    ],
-  ])('are %s, their actions part of the batch', (_name, use, runs) => {
-    const store = createClientStore();
-    let n = 0;
-    const heard = vi.fn();
-    store.subscribe(heard);
-    use(store, () => store.dispatch(addMessage(`held ${++n}`)));
-    expect(n).toBe(runs);
-    expect(store.getState().messages).toHaveLength(runs);
-    // One notice either way: the single dispatch outside a batch, or the batch's end.
-    expect(heard).toHaveBeenCalledTimes(1);
-  });
-});
-
 it('gives the chat lines of one batch one reading of the clock, and each batch its own', () => {
   let now = 1_000;
   const readings: number[] = [];
@@ -186,51 +157,31 @@ it('gives the chat lines of one batch one reading of the clock, and each batch i
   expect(readings).toEqual([1_000, 2_000, 2_000]);
 });
 
-it('runs a write held for a slice before the next action that reaches that slice, and not before others', () => {
-  const store = createClientStore();
-  const order: string[] = [];
-  const write = () => {
-    order.push('held');
-    store.dispatch(addMessage('held'));
-  };
-  store.batch(() => {
-    store.defer(write, 'messages');
-    store.dispatch(updateCharacter({ name: 'Ori' }));
-    order.push('character');
-    expect(store.look((l) => l.slice('storyCard'))).toEqual({});
-    store.dispatch(addMessage('after'));
-    order.push('after');
-  });
-  expect(order).toEqual(['character', 'held', 'after']);
-  expect(store.getState().messages).toEqual(['held', 'after']);
-});
-
-it('a look at the story\'s newest entries sees a story past its limit as trimmed, and the writes held back', () => {
+it('a look at the story\'s newest entries sees a story past its limit as trimmed', () => {
   const store = createClientStore();
   store.batch(() => {
     for (let i = 0; i < 510; i++) store.dispatch(addMessage(`line ${i}`));
-    store.defer(() => store.dispatch(addMessage('held')), 'messages');
-    expect(store.look((l) => l.storyTail(2))).toEqual(['line 509', 'held']);
+    expect(store.look((l) => l.storyTail(2))).toEqual(['line 508', 'line 509']);
     const all = store.look((l) => l.storyTail(1000));
     expect(all).toHaveLength(500);
-    expect(all[0]).toBe('line 11');
+    expect(all[0]).toBe('line 10');
   });
-  expect(store.getState().messages.slice(-1)).toEqual(['held']);
+  expect(store.getState().messages.slice(-1)).toEqual(['line 509']);
 });
 
 describe('what getState handed out stays as it was', () => {
-  it('when a write was held back at the time', () => {
+  it('when the batch goes on appending to the story it read', () => {
     const store = createClientStore();
     let kept: readonly string[] = [];
     store.batch(() => {
       store.dispatch(addMessage('first'));
-      store.defer(() => store.dispatch(addMessage('held')), 'messages');
+      store.dispatch(addMessage('second'));
       kept = store.getState().messages;
       store.dispatch(addMessage('after one'));
       store.dispatch(addMessage('after two'));
     });
-    expect(kept).toEqual(['first', 'held']);
-    expect(store.getState().messages).toEqual(['first', 'held', 'after one', 'after two']);
+    expect(kept).toEqual(['first', 'second']);
+    expect(store.getState().messages).toEqual(['first', 'second', 'after one', 'after two']);
   });
 });
 

@@ -16,24 +16,6 @@ export const sliceReducers = Object.freeze(Object.fromEntries(SLICES.map((d) => 
 
 export const SLICE_NAMES: readonly SliceName[] = Object.freeze(SLICES.map((d) => d.name));
 
-const READERS: { readonly [K in SliceName]: (tree: ClientState) => ClientState[K] } = {
-  buttons: (tree) => tree.buttons,
-  chat: (tree) => tree.chat,
-  messages: (tree) => tree.messages,
-  character: (tree) => tree.character,
-  players: (tree) => tree.players,
-  compass: (tree) => tree.compass,
-  settings: (tree) => tree.settings,
-  realmClock: (tree) => tree.realmClock,
-  realmGoal: (tree) => tree.realmGoal,
-  season: (tree) => tree.season,
-  ravens: (tree) => tree.ravens,
-  signposts: (tree) => tree.signposts,
-  deeds: (tree) => tree.deeds,
-  storyCard: (tree) => tree.storyCard,
-  dialog: (tree) => tree.dialog,
-};
-
 const GROWS: ReadonlySet<string> = new Set(SLICES.filter((d) => d.grows).map((d) => d.name));
 
 /**
@@ -59,10 +41,9 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
     name: SliceName;
     run: (state: any, action: ClientAction, growth: Growth) => unknown;
     grows: boolean;
-    read: (tree: ClientState) => unknown;
   };
   const table = reducers as unknown as Record<SliceName, SliceReducer<unknown>>;
-  const step = (name: SliceName, run: Step['run']): Step => ({ name, run, grows: GROWS.has(name), read: READERS[name] });
+  const step = (name: SliceName, run: Step['run']): Step => ({ name, run, grows: GROWS.has(name) });
   const everywhere: Step[] = SLICE_NAMES.filter((name) => table[name].handles === undefined).map((name) => step(name, table[name] as Step['run']));
   // For each type, the slices it reaches, each with the very handler for that type.
   const routes = new Map<string, Step[]>();
@@ -75,20 +56,7 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
   }
   for (const [type, steps] of routes) routes.set(type, [...steps, ...everywhere]);
 
-  // Which slices each type reaches, for the store's held writes (see `defer`).
-  const slicesOf = new Map<string, ReadonlySet<string>>();
-  for (const [type, steps] of routes) slicesOf.set(type, new Set(steps.map((step) => step.name)));
-  const everywhereSlices: ReadonlySet<string> = new Set(everywhere.map((step) => step.name));
-  const reachesSlice = (type: string, slice: string): boolean => (slicesOf.get(type) ?? everywhereSlices).has(slice);
-
-  // The last two types and their steps: a burst of story lines is one type after another, and
-  // the lines between menus, chat and the character's packets alternate with one other type.
-  let lastType: string | undefined;
-  let lastSteps: Step[] = everywhere;
-  let otherType: string | undefined;
-  let otherSteps: Step[] = everywhere;
-
-  return Object.assign(rootReducer, { reaches: reachesSlice });
+  return rootReducer;
 
   // `type` is the action's own, when the caller has read it already: an action's type is read
   // at a site that sees every kind of action, and each such read costs more than a plain one.
@@ -98,21 +66,12 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
       for (const name of SLICE_NAMES) initial[name] = table[name](undefined, action);
       return treeOf(initial as unknown as ClientState);
     }
-    // A burst of story lines is one type after another: its steps are found once.
-    let steps: Step[];
-    if (type === lastType) steps = lastSteps;
-    else {
-      steps = type === otherType ? otherSteps : (routes.get(type) ?? everywhere);
-      otherType = lastType;
-      otherSteps = lastSteps;
-      lastType = type;
-      lastSteps = steps;
-    }
+    const steps = routes.get(type) ?? everywhere;
     const current = state as unknown as Record<string, unknown>;
     let next: Record<string, unknown> | null = null;
     for (let i = 0; i < steps.length; i++) {
       const step = steps[i];
-      const before = step.read(state);
+      const before = current[step.name];
       const after = step.run(before, action, step.grows ? growth : NO_GROWTH);
       if (after !== before) {
         // Asked only on a change: a list that grew in place comes back as itself.
@@ -161,19 +120,10 @@ export interface Batching {
   batch<R>(work: () => R): R;
   /**
    * Looks at the tree without taking it, so the running batch may go on growing the story in
-   * place: `TreeLook` hands out only values that never change. Runs first the held writes of
-   * what it looks at. `getState` is the way to anything else.
+   * place: `TreeLook` hands out only values that never change. `getState` is the way to
+   * anything else.
    */
   look<R>(looker: (look: TreeLook) => R): R;
-  /**
-   * Runs `write` before anyone next looks at slice `slice` (any slice, when not named), before
-   * the next action that reaches it, before `getState` and before the batch reaches Redux; at
-   * once outside a batch. For a writer that would otherwise dispatch a new value of the same
-   * thing for every line of a batch (the open story card): nobody can see any but its last,
-   * and the slice sees its changes in the order they were made. `write` may dispatch; a
-   * `write` already waiting is not queued twice.
-   */
-  defer(write: () => void, slice?: SliceName): void;
 }
 
 /** Where Redux keeps its interop observable. */
@@ -269,52 +219,13 @@ export function batching({ growth, check }: BatchingOptions): StoreEnhancer<Batc
       store.dispatch({ type: BATCH_COMMIT, state: state ?? store.getState() } as never);
     };
 
-    // Writes waiting for the next look at the tree (see `defer`), each with the slice it writes.
-    let deferred: { readonly write: () => void; readonly slice: string | undefined }[] = [];
-    const runDeferred = () => {
-      while (deferred.length > 0) {
-        const writes = deferred;
-        deferred = [];
-        for (const { write } of writes) write();
-      }
-    };
-    /** Runs the held writes of `slice` (and those that named none), and what they hold back in turn. */
-    const runDeferredFor = (slice: string) => {
-      for (;;) {
-        const at = deferred.findIndex((held) => held.slice === undefined || held.slice === slice);
-        if (at < 0) return;
-        const [{ write }] = deferred.splice(at, 1);
-        write();
-      }
-    };
-    const reaches = (type: string, slice: string | undefined) => {
-      const known = (current as { reaches?: (type: string, slice: string) => boolean }).reaches;
-      return slice === undefined || known === undefined || known(type, slice);
-    };
-    const waitsFor = (type: string) => {
-      for (const held of deferred) if (reaches(type, held.slice)) return true;
-      return false;
-    };
-
-    const defer = (write: () => void, slice?: SliceName) => {
-      if (depth === 0) write();
-      else if (!deferred.some((held) => held.write === write)) deferred.push({ write, slice });
-    };
-
     const batch = <R>(work: () => R): R => {
       depth++;
       try {
         return work();
       } finally {
-        if (depth === 1) {
-          // Still inside the batch, so that what the writes dispatch joins it.
-          try {
-            runDeferred();
-          } finally {
-            depth--;
-            commit();
-          }
-        } else depth--;
+        depth--;
+        if (depth === 0) commit();
       }
     };
 
@@ -323,8 +234,6 @@ export function batching({ growth, check }: BatchingOptions): StoreEnhancer<Batc
       if (depth === 0) return store.dispatch(action);
       const type = checkAction(action, known === undefined ? (action as { type?: unknown } | null)?.type : known);
       if (reducing) throw new Error('Reducers may not dispatch actions.');
-      // A held write goes first into the slice it writes, so that slice sees every change in order.
-      if (deferred.length > 0 && waitsFor(type)) runDeferred();
       reducing = true;
       try {
         working = current(working ?? store.getState(), action as { type: string }, type, growth);
@@ -339,9 +248,8 @@ export function batching({ growth, check }: BatchingOptions): StoreEnhancer<Batc
 
     const getState = () => {
       if (reducing) throw new Error('A reducer may not read the store.');
-      // Held writes and trims first, while what they make still belongs to the batch: whoever
-      // is handed the tree may keep it, so nothing in it may grow in place after this.
-      runDeferred();
+      // Trims first, while the lists still belong to the batch: whoever is handed the tree may
+      // keep it, so nothing in it may grow in place after this.
       growth.settle();
       growth.release();
       const handedOut = tree();
@@ -351,12 +259,8 @@ export function batching({ growth, check }: BatchingOptions): StoreEnhancer<Batc
 
     const storyLook = treeLook(() => tree() as unknown as ClientState);
     const lookView: TreeLook = {
-      slice(name) {
-        runDeferredFor(name);
-        return storyLook.slice(name);
-      },
+      slice: storyLook.slice,
       storyTail(count) {
-        runDeferredFor('messages');
         // The newest end of the story as the batch holds it: the entries due to go are gone.
         const story = (tree() as unknown as ClientState).messages;
         const from = Math.max(growth.pendingTrim(story), story.length - Math.max(0, count));
@@ -365,7 +269,6 @@ export function batching({ growth, check }: BatchingOptions): StoreEnhancer<Batc
         return tail;
       },
       cardEntry(id) {
-        runDeferredFor('messages');
         // As the batch holds it, run past its limit: the story is not trimmed for a look.
         const story = (tree() as unknown as ClientState).messages;
         const at = cardEntryAt(story, id, growth);
@@ -404,7 +307,6 @@ export function batching({ growth, check }: BatchingOptions): StoreEnhancer<Batc
       subscribe,
       batch,
       look,
-      defer,
       replaceReducer,
       [OBSERVABLE]: observable,
       [BELOW_MIDDLEWARE]: dispatch,
@@ -497,8 +399,6 @@ export function createClientStore(options: ClientStoreOptions = {}) {
   ];
   const seesEverything = middleware.some((m) => m.types === undefined);
   const named: ReadonlySet<unknown> = new Set(middleware.flatMap((m) => m.types ?? []));
-  // Most stores have the chat records' middleware alone: one comparison, not a set's lookup.
-  const onlyNamed = named.size === 1 ? [...named][0] : undefined;
   const growth = new Growth(options.inPlace ?? storeDefaults.inPlace);
   const check = options.checkReaders ?? storeDefaults.checkReaders ? new ReaderCheck() : undefined;
   const store = configureStore({
@@ -526,7 +426,7 @@ export function createClientStore(options: ClientStoreOptions = {}) {
       if (!seesEverything && typeof action === 'object' && action !== null) {
         // Read once here and handed down: every read of it sees every kind of action.
         const type = (action as { type?: unknown }).type;
-        if (onlyNamed !== undefined ? type !== onlyNamed : !named.has(type)) return below(action as never, type);
+        if (!named.has(type)) return below(action as never, type);
       }
       return throughMiddleware(action as never);
     }) as typeof store.dispatch,
@@ -542,7 +442,6 @@ export function createClientStore(options: ClientStoreOptions = {}) {
       }
     },
     look: store.look,
-    defer: store.defer,
     [OBSERVABLE]: (store as unknown as Record<typeof OBSERVABLE, unknown>)[OBSERVABLE],
   };
   return made as unknown as typeof store;

@@ -9,8 +9,6 @@ export interface StoryRoutingOptions extends Omit<LineRouterDeps, 'dispatch' | '
     getState(): LinesStateView & StoryStateView;
     /** The store's look (see `Batching.look`): story lines keep growing in place. */
     look?<R>(looker: (look: StoryLook) => R): R;
-    /** Writes held back until someone looks (see `Batching.defer`): the open card's lines. */
-    defer?(write: () => void, slice?: 'messages' | 'storyCard'): void;
     subscribe?(listener: () => void): unknown;
   };
   /** The action indicator: every story line asks for the player's attention. */
@@ -33,7 +31,6 @@ export function createStoryRouting(options: StoryRoutingOptions): StoryRouting {
     dispatch,
     getState,
     look,
-    defer: store.defer ? (write, slice) => store.defer!(write, slice) : undefined,
     subscribe: store.subscribe ? (listener) => store.subscribe?.(listener) : undefined,
     attention: notifier ? () => notifier.sendActionIndicator() : undefined,
   });

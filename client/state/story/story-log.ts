@@ -48,12 +48,6 @@ export interface StoryLogDeps {
    * reads the state, so a read per line would cost a copy of the whole story per line.
    */
   subscribe?(listener: () => void): unknown;
-  /**
-   * The store's `defer`. When given, the open card's entry is written only when someone looks
-   * at the story, another change reaches it, or the batch ends: a fight's blows otherwise
-   * rewrote the whole entry once per blow, and nobody could see any but the last.
-   */
-  defer?(write: () => void, slice?: 'messages' | 'storyCard'): void;
 }
 
 export interface StoryLog {
@@ -180,65 +174,15 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     if (view === null) view = look(cardsViewOf);
     return view;
   };
-  // The open card's newest entry while it waits to be written (see `defer`): added to the
-  // story, or written over the card's entry there. Nothing has reached the story since it was
-  // made (the store writes it first), so the card is in the story as far as anyone can tell.
-  // Three plain variables rather than a record made anew for every line of a fight.
-  let waiting = false;
-  let pendingId = 0;
-  let pendingEntry = '';
-  let pendingAdd = false;
-  const writePending = () => {
-    if (!waiting) return;
-    const id = pendingId;
-    const entry = pendingEntry;
-    waiting = false;
-    pendingEntry = '';
-    if (pendingAdd) deps.dispatch({ type: T.ADD_MESSAGE, message: entry });
-    else deps.dispatch({ type: T.UPDATE_STORY_CARD, id, message: entry });
-  };
-  const hold = (id: number, entry: string, add: boolean) => {
-    if (waiting && pendingId !== id) writePending();
-    // While an entry waits, the store still has the write queued: no need to ask again.
-    const queued = waiting;
-    pendingAdd = add || (queued && pendingAdd);
-    waiting = true;
-    pendingId = id;
-    pendingEntry = entry;
-    if (!queued) deps.defer!(writePending, 'messages');
-  };
   const dispatch = (action: StoryAction) => {
     if (CARD_SLICE_TYPES.has(action.type)) view = null;
-    // The story's own actions keep their order with the open card's waiting entry.
-    else if (waiting) writePending();
     deps.dispatch(action);
   };
   /** `dispatch` of a plain story entry, for the story lines no card takes. */
-  const addEntry = (message: string) => {
-    if (waiting) writePending();
-    deps.dispatch({ type: T.ADD_MESSAGE, message });
-  };
+  const addEntry = (message: string) => deps.dispatch({ type: T.ADD_MESSAGE, message });
 
-  // Which card is open, while the store has not heard it yet (see `defer`): a fight opens and
-  // closes its card within one piece of text, and nobody can see the card open in between.
-  let openWaiting = false;
-  let openValue: number | undefined;
-  const writeOpen = () => {
-    if (!openWaiting) return;
-    openWaiting = false;
-    // A card begun and ended while the mark waited leaves the store's mark as it was.
-    if (cardsView().openId === openValue) return;
-    view = null;
-    deps.dispatch(openValue === undefined ? { type: T.STORY_CARD_OPEN } : { type: T.STORY_CARD_OPEN, id: openValue });
-  };
   /** Tells the store which card is open (none when `id` is undefined). */
-  const setOpen = (id: number | undefined) => {
-    if (!deps.defer) return dispatch(id === undefined ? { type: T.STORY_CARD_OPEN } : { type: T.STORY_CARD_OPEN, id });
-    openValue = id;
-    if (openWaiting) return;
-    openWaiting = true;
-    deps.defer(writeOpen, 'storyCard');
-  };
+  const setOpen = (id: number | undefined) => dispatch(id === undefined ? { type: T.STORY_CARD_OPEN } : { type: T.STORY_CARD_OPEN, id });
 
   // The open card's list of lines is the log's own: a line is pushed onto it rather than the
   // card copied with a longer list for every blow of a fight. So the open card is never kept
@@ -253,7 +197,6 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   let asked = 0;
   const holdsAsked = (l: StoryLook) => l.cardEntry(asked) !== null;
   const inStory = (id: number): boolean => {
-    if (waiting && pendingId === id) return true;
     asked = id;
     return look(holdsAsked);
   };
@@ -281,7 +224,6 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
    * entry is the one this log last wrote for the card, from the card it holds.
    */
   const storedEntry = (id: number): { readonly card: StoryCard; readonly entry: string; readonly ours: boolean } | null => {
-    if (waiting && pendingId === id) writePending();
     const entry = look((l) => l.cardEntry(id));
     if (entry === null) return null;
     const written = writtenCard(id);
@@ -292,12 +234,6 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   const storedCard = (id: number): StoryCard | null => storedEntry(id)?.card ?? null;
 
   function write(card: StoryCard, entry = cardEntry(card), present = inStory(card.id)): void {
-    // This entry is newer than the card's waiting one, which may not even be in the story yet.
-    if (waiting && pendingId === card.id) {
-      present = !pendingAdd;
-      waiting = false;
-      pendingEntry = '';
-    }
     put(card, entry);
     if (present) dispatch({ type: T.UPDATE_STORY_CARD, id: card.id, message: entry });
     else dispatch({ type: T.ADD_MESSAGE, message: entry });
@@ -376,9 +312,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     open = newCard(kind, emblem, title);
     setOpen(open.id);
     const entry = put(open, openEntry(open));
-    // Held like its lines: a card begun and ended in one batch reaches the story once.
-    if (deps.defer) hold(open.id, entry, true);
-    else dispatch({ type: T.ADD_MESSAGE, message: entry });
+    dispatch({ type: T.ADD_MESSAGE, message: entry });
   }
 
   function end(line: Extract<CardLine, { kind: 'end' }>): void {
@@ -436,13 +370,8 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   }
 
   function takeCardLine(line: CardLine): void {
-    let state = cardsView();
+    const state = cardsView();
     if (!state.cardsOn) {
-      // The store's own open card, not the one waiting to be told.
-      if (openWaiting) {
-        writeOpen();
-        state = cardsView();
-      }
       // Nothing of a card shows in a style that draws none; its lines are simply dropped.
       if (line.kind === 'begin' || line.kind === 'end' || line.kind === 'one') {
         open = null;
@@ -498,17 +427,11 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     const added = line.trimEnd();
     lines.push(added);
     const entry = entryWithLine(open, added);
-    if (present && deps.defer) hold(open.id, entry, false);
-    else dispatch(present ? { type: T.UPDATE_STORY_CARD, id: open.id, message: entry } : { type: T.ADD_MESSAGE, message: entry });
+    dispatch(present ? { type: T.UPDATE_STORY_CARD, id: open.id, message: entry } : { type: T.ADD_MESSAGE, message: entry });
     return true;
   }
 
   function reset(): void {
-    // Writes still held for the old game find nothing to write.
-    waiting = false;
-    pendingEntry = '';
-    openWaiting = false;
-    openValue = undefined;
     open = null;
     lastFinished = null;
     skipNext = false;
