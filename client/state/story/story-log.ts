@@ -2,7 +2,7 @@
 // lines of the realm are assembled into story cards. The card being filled, the last finished
 // card, the share offer and the card ids live here for the page's life; the store holds only
 // the entries and the `storyCard` slice.
-import { cardEntry, CARD_ENTRY_PREFIX, MadeCard, readCardEntry, type Chip, type StoryCard } from './card-record.ts';
+import { cardEntry, CARD_ENTRY_PREFIX, jsonString, MadeCard, readCardEntry, writeCardEntry, writeCardTail, type Chip, type StoryCard } from './card-record.ts';
 import { parseCardLine, type CardLine, type ForgePiece, type TableState } from './card-lines.ts';
 import { isKillLine, isTableChatter } from './kill-lines.ts';
 import { ActionType as T, type ActionTypeName } from '../actions.ts';
@@ -239,6 +239,31 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     else dispatch({ type: T.ADD_MESSAGE, message: entry });
   }
 
+  // The entry last written for the open card, and where its list of lines ends in it. A card
+  // gets a line at a time and is written anew each time: splicing the new line into the last
+  // entry spares writing the whole record out again for every line.
+  // Kept as the entry's two parts, up to the end of its lines and from there on, so that a new
+  // line joins them without copying what they hold: nobody reads the entry until it is settled.
+  // `count` is how many of the card's lines the first part holds.
+  let written: { card: StoryCard; head: string; tail: string; count: number } | null = null;
+
+  function openEntry(card: StoryCard): string {
+    const { entry, linesEnd, head, tail } = writeCardEntry(card);
+    const count = card.lines.length;
+    if (head !== undefined && tail !== undefined) written = { card, head, tail, count };
+    else written = linesEnd >= 0 ? { card, head: entry.slice(0, linesEnd), tail: entry.slice(linesEnd), count } : null;
+    return entry;
+  }
+
+  /** The entry of `card` once `line`, its newest line, joined its list. */
+  function entryWithLine(card: StoryCard, line: string): string {
+    const w = written;
+    if (w === null || w.card !== card || w.count !== card.lines.length - 1) return openEntry(card);
+    w.head += w.count === 0 ? jsonString(line) : ',' + jsonString(line);
+    w.count++;
+    return w.head + w.tail;
+  }
+
   /** Keeps the page's copies of a card in step with a change made to it. */
   function replaceCopies(card: StoryCard): void {
     if (open?.id === card.id) open = card;
@@ -286,7 +311,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     }
     open = newCard(kind, emblem, title);
     setOpen(open.id);
-    const entry = put(open, cardEntry(open));
+    const entry = put(open, openEntry(open));
     dispatch({ type: T.ADD_MESSAGE, message: entry });
   }
 
@@ -317,7 +342,10 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       card.shared,
     );
     if (present || finished.chips.length > 0 || finished.lines.length > 0) {
-      write(finished, cardEntry(finished), present);
+      // The entry up to the end of its lines is the open card's last one: only the rest is new.
+      const splice = written !== null && written.card === card && written.count === card.lines.length && finished.lines === card.lines ? written : null;
+      const tail = splice === null ? null : writeCardTail(finished);
+      write(finished, splice !== null && tail !== null ? splice.head + tail : cardEntry(finished), present);
     }
     // After the card's own entry: withdrawing the older offer first wrote out the entry the card
     // began with, only to write it over at once.
@@ -398,7 +426,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     if (lines.length === 0 && line.trim() === '') return true;
     const added = line.trimEnd();
     lines.push(added);
-    const entry = cardEntry(open);
+    const entry = entryWithLine(open, added);
     dispatch(present ? { type: T.UPDATE_STORY_CARD, id: open.id, message: entry } : { type: T.ADD_MESSAGE, message: entry });
     return true;
   }
@@ -408,6 +436,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     lastFinished = null;
     skipNext = false;
     shareHolder = null;
+    written = null;
     writtenCards.fill(undefined);
     view = null;
     const cards = look((l) => l.slice('storyCard'));
