@@ -241,10 +241,11 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
 
   // The entry last written for the open card, and where its list of lines ends in it. A card
   // gets a line at a time and is written anew each time: splicing the new line into the last
-  // entry spares writing the whole record out again for every line.
-  // Kept as the entry's two parts, up to the end of its lines and from there on, so that a new
-  // line joins them without copying what they hold: nobody reads the entry until it is settled.
-  // `count` is how many of the card's lines the first part holds.
+  // entry spares writing the whole record out again for every line (bench/pipeline/against.ts:
+  // the router path takes 0.87x the time it takes writing each entry whole). Kept as the
+  // entry's two parts, up to the end of its lines and from there on, so that a new line joins
+  // them without copying what they hold; card-entry-splice.test.ts holds every spliced entry to
+  // the record as JSON. `count` is how many of the card's lines the first part holds.
   let written: { card: StoryCard; head: string; tail: string; count: number } | null = null;
 
   function openEntry(card: StoryCard): string {
