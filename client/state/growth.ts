@@ -4,7 +4,7 @@
 // list or record that a reducer made inside a batch, and that nobody has been handed since,
 // cannot be held by anyone: changing it in place is invisible. That turns a burst of story
 // lines from one copy of the story (and of the tree's root) per line into at most one per read
-// (bench/pipeline: 0.48x the reader alone with it, 0.18x without).
+// (bench/pipeline/against.ts: the router path takes 3.4x to 5x as long without it).
 //
 // Each store owns one `Growth`: the values its running batch may still change in place, and the
 // lists it let run past their limit. Reducers get it as their third argument, and only the

@@ -42,7 +42,8 @@ export function withoutTrailingKillLines(story: MessagesState): MessagesState {
 // Where the card entries of the story are, kept by each store beside its growth (see
 // `CARD_MARKS`). A card update replaces the first entry of its card, and a story is mostly plain
 // lines: reading all 500 from the start for every line written into an open card was the
-// dearest step of the story road (bench/pipeline/router.ts). The marks follow one list at a
+// dearest step of the story road (bench/pipeline/against.ts: the router path takes 0.64x the
+// time it takes counting the marks afresh for every look). The marks follow one list at a
 // time (the story as the store holds it now) through its in-place growth and its copies; any
 // other list is read in full once and then followed.
 //
