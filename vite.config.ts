@@ -34,6 +34,7 @@ export default defineConfig({
           root: '.',
           environment: 'happy-dom',
           include: ['client/**/*.test.{ts,tsx}'],
+          setupFiles: ['client/state/test-setup.ts'],
         },
       },
       {

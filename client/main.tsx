@@ -30,7 +30,7 @@ import {
   connectDispatcher,
   type Settings,
 } from './state/index.ts';
-import { createMentionEffects, createStaffFlag, createStoryRouting } from './state/lines/index.ts';
+import { createMentionEffects, createStaffFlag, createStoryRouting, createSwitchRecorder } from './state/lines/index.ts';
 import { applyPalette } from './screen/kit/index.ts';
 import {
   PlayScreen,
@@ -79,13 +79,18 @@ routeAnswers(connection, (answer) => autoSignIn.record(answer));
 const pager = new ScoreboardPager(connection, screen);
 const notifier = new UpdateNotifier(bridge, screen);
 
-// The router and the story log share the store's read, so story lines append in place.
-const { routeLine } = createStoryRouting({
+// The realm's switch line is recorded here and carried out by the dispatcher; the sign-in key
+// store takes this place once there is one.
+const signIn = createSwitchRecorder();
+
+// The router and the story log share the store's look, so story lines append in place.
+const { routeLine, storyLog } = createStoryRouting({
   store,
   notifier,
   siteOrigin: site.origin,
   clientVersion: Protocol.clientVersion,
   realm: () => connection.realm,
+  signIn,
   staffFlag: createStaffFlag(localStorageOrNull, () => connection.applyStaffRealmRule()),
   openExternal: (url) => bridge.openExternal(url),
   mention: createMentionEffects(),
@@ -98,6 +103,8 @@ const dispatcher = createPacketDispatcher({
   routeLine,
   restart,
   autoSignIn,
+  signIn,
+  story: storyLog,
 });
 
 const reload = () => window.location.reload();

@@ -6,6 +6,7 @@
 // store then copies what it would otherwise keep growing in place.
 // With --parts it also tells where the router's time goes: every line through the story log as
 // a plain story line, then only the card lines or only the feature lines routed.
+// Its bar is against the landed build (bench/pipeline/against.ts); this script reports the ratios.
 // Run: npx tsx bench/pipeline/router.ts [--mb 5] [--reps 3] [--piece 16384] [--features 0.07] [--cards 0.03] [--parts]
 import { performance } from 'node:perf_hooks';
 import { siteConfig } from '../../tools/site-config.ts';
@@ -150,9 +151,5 @@ if (PARTS) {
   row('  every line a plain story line', 'storyOnly');
   console.log(`where the router's time goes, over every line a plain story line: card lines ${extra('cardsOnly')}, feature lines ${extra('featuresOnly')}, all ${extra('routed')}`);
 }
-console.log(
-  ratio >= 0.2
-    ? `bar met: with the router ${ratio.toFixed(2)}x the reader alone (at least 0.2x)`
-    : `bar missed: with the router ${ratio.toFixed(2)}x the reader alone (needs 0.2x)`,
-);
-process.exitCode = ratio >= 0.2 ? 0 : 1;
+// The router path's bar is relative to the landed build, not to the reader: see against.ts.
+console.log(`with the router ${ratio.toFixed(2)}x the reader alone (compare builds with bench/pipeline/against.ts)`);

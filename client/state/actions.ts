@@ -1,6 +1,8 @@
 // Action types of the store and makers for the ones the client dispatches in many places.
 // Every action is a plain record with a `type` string and its own fields; the settings and
 // dialog actions carry a `payload` and are made by their slices' makers.
+import type { dialogActions } from './slices/dialog.ts';
+import type { updateSettings } from './slices/settings.ts';
 
 export const ActionType = Object.freeze({
   SET_BUTTONS: 'SET_BUTTONS',
@@ -64,6 +66,12 @@ export const ActionType = Object.freeze({
   STORY_BJ: 'STORY_BJ',
   STORY_FORGE: 'STORY_FORGE',
 } as const);
+
+/** Every action type the client makes: the constants above and the settings and dialog makers' own. */
+export type ActionTypeName =
+  | (typeof ActionType)[keyof typeof ActionType]
+  | (typeof dialogActions)[keyof typeof dialogActions]['type']
+  | typeof updateSettings.type;
 
 /** Any action: a type and fields of its own. Reducers read the fields they know defensively. */
 export interface ClientAction {

@@ -25,7 +25,7 @@ import {
 } from './seams.ts';
 import { eightLabels } from './slices/buttons.ts';
 import { clear as clearDialog, setCurrent, type DialogKind } from './slices/dialog.ts';
-import type { ClientState } from './store.ts';
+import type { ClientState, TreeLook } from './store.ts';
 import { replaceTitles } from './titles.ts';
 
 /** What the dispatcher needs of the store. */
@@ -33,8 +33,8 @@ export interface DispatcherStore {
   dispatch(action: { type: string }): unknown;
   getState(): ClientState;
   batch<R>(work: () => R): R;
-  /** Reads a value of the selector's own making without keeping any part of the tree. */
-  read<R>(selector: (state: ClientState) => R, options?: { readonly untrimmed?: boolean }): R;
+  /** Looks at the tree without taking it (see `Batching.look`). */
+  look<R>(looker: (look: TreeLook) => R): R;
 }
 
 /** What the dispatcher needs of the game connection. */
@@ -64,6 +64,8 @@ export interface PacketDispatcherOptions {
   autoSignIn?: AutoSignIn;
   stuck?: StuckDetector;
   signIn?: SignInSwitch;
+  /** The story log, which forgets its cards when an account switch begins another game. */
+  story?: { reset(): void };
 }
 
 export interface PacketDispatcher {
@@ -90,14 +92,7 @@ const QUESTION_KINDS: Readonly<Record<number, DialogKind>> = {
 };
 
 /** The story's last entries, as the automatic sign-in reads the screen. */
-const lastEntries = (state: ClientState): string[] => {
-  // Copied by hand: the empty story is a frozen list, which the engine's slice takes slowly.
-  const story = state.messages;
-  const from = story.length > SCREEN_ENTRIES ? story.length - SCREEN_ENTRIES : 0;
-  const entries = new Array<string>(story.length - from);
-  for (let i = from; i < story.length; i++) entries[i - from] = story[i];
-  return entries;
-};
+const lastEntries = (look: TreeLook): string[] => look.storyTail(SCREEN_ENTRIES);
 
 /**
  * The buttons prompt, with the screen's text joined only if the sign-in looks: it rarely does,
@@ -156,8 +151,8 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
     const labels = eightLabels(args);
     dispatch(setButtons(labels, compass));
     stuck.reset();
-    // The entries as they stand now: the story may grow in place after this.
-    autoSignIn.offer(new ButtonsPrompt(labels, store.read(lastEntries, { untrimmed: true })));
+    // The entries as they stand now, in a list of the prompt's own.
+    autoSignIn.offer(new ButtonsPrompt(labels, store.look(lastEntries)));
   }
 
   function question(kind: DialogKind, prompt: string): void {
@@ -184,6 +179,8 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
         dispatch(deactivateChat());
         dispatch(clearMessages());
         dispatch(clearDialog());
+        // An open card, a card table or a line to skip would swallow or dress the new game's lines.
+        options.story?.reset();
       });
       plan = Promise.resolve(signIn.planSwitch(leaving));
     } catch (error) {

@@ -1,12 +1,29 @@
 // The state core's public surface: the one store, its actions and readers, the packet
 // dispatcher and the seams it calls.
+//
+// Adding a feature touches its own folder, the two tables and the composition module:
+// - its slice: `sliceReducer(initial, { [ActionType.X]: handler })` in its folder, its action
+//   types as constants in actions.ts, and one line in `SLICES` (features.ts); `ClientState`,
+//   the store's routing of actions and its looks are made from that table. Declare it
+//   `{ grows: true }` only if its handlers use the `growth` they are handed (growth.ts).
+// - its line forms: a `rowOf([[word, reader], ...])` in lines/, placed once in `LINE_ROWS`
+//   (lines/router.ts) in the order tried; the router's trie and its first-letter filter are made
+//   from that list, and the router-table test walks every registered form.
+// - its collaborators: handed in by main.tsx (the router's and dispatcher's seams).
+// Inside a batch, read the store with `look` (only values that never change) or `getState`;
+// test builds check that nothing a reader was handed ever changes (reader-check.ts).
 export * from './actions.ts';
+export { SLICES, type SliceDeclaration } from './features.ts';
+export { Growth, NO_GROWTH } from './growth.ts';
+export { takeReaderViolations } from './reader-check.ts';
 export {
   createClientStore,
   rootReducer,
   makeRootReducer,
   sliceReducers,
-  batchingEnhancer,
+  batching,
+  treeLook,
+  storeDefaults,
   chatRecordMiddleware,
   systemChatClock,
   SLICE_NAMES,
@@ -16,7 +33,10 @@ export {
   type ClientStoreOptions,
   type ChatClock,
   type Batching,
-  type ReadOptions,
+  type TreeLook,
+  type StoreMiddleware,
+  type BatchingOptions,
+  type StableSliceName,
   type SliceName,
 } from './store.ts';
 export {

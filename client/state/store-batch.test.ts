@@ -3,7 +3,8 @@
 import { describe, expect, it, vi } from 'vitest';
 import { addChatMessage, addMessage, addReaction, updateCharacter, updateStoryCard } from './actions.ts';
 import { setCurrent } from './slices/dialog.ts';
-import { createClientStore } from './store.ts';
+import { messagesReducer } from './slices/messages.ts';
+import { createClientStore, storeDefaults } from './store.ts';
 
 const fixedClock = { now: () => 0, format: () => 'then' };
 
@@ -14,7 +15,7 @@ describe('inside a batch', () => {
       store.dispatch(addMessage('one'));
       expect(store.getState().messages).toEqual(['one']);
       store.dispatch(updateCharacter({ name: 'Ori' }));
-      expect(store.read((s) => s.character.name)).toBe('Ori');
+      expect(store.getState().character.name).toBe('Ori');
     });
     expect(store.getState().messages).toEqual(['one']);
   });
@@ -141,35 +142,6 @@ describe('growth in place never reaches a reader', () => {
   });
 });
 
-describe('writes held back with defer', () => {
-  it.each([
-    ['run at once outside a batch', (store: ReturnType<typeof createClientStore>, write: () => void) => store.defer(write), 1],
-    ['run once when the batch ends', (store: ReturnType<typeof createClientStore>, write: () => void) => store.batch(() => (store.defer(write), store.defer(write))), 1],
-    [
-      'run before a look inside the batch, and again only if held again',
-      (store: ReturnType<typeof createClientStore>, write: () => void) =>
-        store.batch(() => {
-          store.defer(write);
-          expect(store.getState().messages).toEqual(['held 1']);
-          expect(store.peek((s) => s.messages.length)).toBe(1);
-          store.defer(write);
-          expect(store.read((s) => s.messages.length)).toBe(2);
-        }),
-      2,
-    ],
-  ])('are %s, their actions part of the batch', (_name, use, runs) => {
-    const store = createClientStore();
-    let n = 0;
-    const heard = vi.fn();
-    store.subscribe(heard);
-    use(store, () => store.dispatch(addMessage(`held ${++n}`)));
-    expect(n).toBe(runs);
-    expect(store.getState().messages).toHaveLength(runs);
-    // One notice either way: the single dispatch outside a batch, or the batch's end.
-    expect(heard).toHaveBeenCalledTimes(1);
-  });
-});
-
 it('gives the chat lines of one batch one reading of the clock, and each batch its own', () => {
   let now = 1_000;
   const readings: number[] = [];
@@ -185,32 +157,92 @@ it('gives the chat lines of one batch one reading of the clock, and each batch i
   expect(readings).toEqual([1_000, 2_000, 2_000]);
 });
 
-it('runs a write held for a slice before the next action that reaches that slice, and not before others', () => {
-  const store = createClientStore();
-  const order: string[] = [];
-  const write = () => {
-    order.push('held');
-    store.dispatch(addMessage('held'));
-  };
-  store.batch(() => {
-    store.defer(write, 'messages');
-    store.dispatch(updateCharacter({ name: 'Ori' }));
-    order.push('character');
-    expect(store.peek((s) => s.messages)).toEqual([]);
-    store.dispatch(addMessage('after'));
-    order.push('after');
-  });
-  expect(order).toEqual(['character', 'held', 'after']);
-  expect(store.getState().messages).toEqual(['held', 'after']);
-});
-
-it('an untrimmed read sees the newest entries of a story past its limit, and the writes held back', () => {
+it('a look at the story\'s newest entries sees a story past its limit as trimmed', () => {
   const store = createClientStore();
   store.batch(() => {
     for (let i = 0; i < 510; i++) store.dispatch(addMessage(`line ${i}`));
-    store.defer(() => store.dispatch(addMessage('held')), 'messages');
-    expect(store.read((s) => s.messages.slice(-2), { untrimmed: true })).toEqual(['line 509', 'held']);
-    expect(store.read((s) => s.messages.length)).toBe(500);
+    expect(store.look((l) => l.storyTail(2))).toEqual(['line 508', 'line 509']);
+    const all = store.look((l) => l.storyTail(1000));
+    expect(all).toHaveLength(500);
+    expect(all[0]).toBe('line 10');
   });
-  expect(store.getState().messages.slice(-1)).toEqual(['held']);
+  expect(store.getState().messages.slice(-1)).toEqual(['line 509']);
+});
+
+describe('what getState handed out stays as it was', () => {
+  it('when the batch goes on appending to the story it read', () => {
+    const store = createClientStore();
+    let kept: readonly string[] = [];
+    store.batch(() => {
+      store.dispatch(addMessage('first'));
+      store.dispatch(addMessage('second'));
+      kept = store.getState().messages;
+      store.dispatch(addMessage('after one'));
+      store.dispatch(addMessage('after two'));
+    });
+    expect(kept).toEqual(['first', 'second']);
+    expect(store.getState().messages).toEqual(['first', 'second', 'after one', 'after two']);
+  });
+});
+
+describe('the fast path itself (only with in-place growth on)', () => {
+  it.runIf(storeDefaults.inPlace)('a batch nobody reads copies the story once and then grows that copy', () => {
+    const seen: unknown[] = [];
+    const messages: typeof messagesReducer = Object.assign(
+      (state: readonly string[] | undefined, action: { type: string }, growth?: unknown) => {
+        seen.push(state);
+        return messagesReducer(state, action, growth);
+      },
+      { handles: messagesReducer.handles },
+    );
+    const store = createClientStore({ sliceReducers: { messages } });
+    seen.length = 0;
+    store.batch(() => {
+      for (let i = 0; i < 4; i++) store.dispatch(addMessage(`line ${i}`));
+    });
+    // The first line copies the frozen empty story; the three after it find that copy.
+    expect(seen).toHaveLength(4);
+    expect(new Set(seen.slice(1)).size).toBe(1);
+    expect(store.getState().messages).toEqual(['line 0', 'line 1', 'line 2', 'line 3']);
+  });
+});
+
+describe('middleware', () => {
+  const story = (store: ReturnType<typeof createClientStore>) => {
+    store.dispatch(addMessage('outside'));
+    store.batch(() => {
+      store.dispatch(addMessage('inside'));
+      store.dispatch(updateCharacter({ name: 'Ori' }));
+      store.dispatch(addChatMessage('Ori: hi'));
+      store.dispatch(((dispatch: (a: object) => unknown) => dispatch(addMessage('thunk'))) as never);
+    });
+  };
+
+  it('that names no types sees every action, inside a batch and out, thunks\' actions included', () => {
+    const seen: string[] = [];
+    const store = createClientStore({ chatClock: fixedClock, middleware: [{ middleware: () => (next) => (action) => (seen.push((action as { type: string }).type), next(action)) }] });
+    story(store);
+    expect(seen).toEqual(['ADD_MESSAGE', 'ADD_MESSAGE', 'UPDATE_CHARACTER', 'ADD_CHAT_MESSAGE', 'ADD_MESSAGE']);
+    // It comes after the store's own: the chat line it saw already had its record.
+    expect(store.getState().chat.messages).toHaveLength(1);
+  });
+
+  it('that names its types sees exactly those, and what it changes reaches the reducers', () => {
+    const seen: string[] = [];
+    const store = createClientStore({
+      middleware: [
+        {
+          types: ['ADD_MESSAGE'],
+          middleware: () => (next) => (action) => {
+            const a = action as { type: string; message: string };
+            seen.push(a.message);
+            return next({ ...a, message: a.message.toUpperCase() });
+          },
+        },
+      ],
+    });
+    story(store);
+    expect(seen).toEqual(['outside', 'inside', 'thunk']);
+    expect(store.getState().messages).toEqual(['OUTSIDE', 'INSIDE', 'THUNK']);
+  });
 });

@@ -194,13 +194,13 @@ describe('changes within a batch', () => {
     expect(start.messages).toEqual(['before']);
   });
 
-  it('reading through `read` keeps the batch growing in place and gives the same answers', () => {
+  it('looking through `look` keeps the batch growing in place and gives the same answers', () => {
     const store = createClientStore();
     const lengths: number[] = [];
     store.batch(() => {
       for (let i = 0; i < 3; i++) {
         store.dispatch(addMessage(`line ${i}`));
-        lengths.push(store.read((s) => s.messages.length));
+        lengths.push(store.look((l) => l.storyTail(10).length));
       }
     });
     expect(lengths).toEqual([1, 2, 3]);

@@ -1,87 +1,22 @@
 import { configureStore, type Middleware, type StoreEnhancer } from '@reduxjs/toolkit';
 import { ActionType, type ClientAction } from './actions.ts';
-import { adopt, enterScope, leaveScope, ownedInBatch, settle, type Owned } from './append-scope.ts';
 import { localTimestamp, makeChatRecord } from './chat-record.ts';
-import { buttonsReducer, compassReducer, type ButtonsState, type CompassState } from './slices/buttons.ts';
-import { characterReducer, type CharacterState } from './slices/character.ts';
-import { chatReducer, type ChatState } from './slices/chat.ts';
-import { deedsReducer, type DeedsState } from './slices/deeds.ts';
-import { dialogReducer, type DialogState } from './slices/dialog.ts';
-import { messagesReducer, type MessagesState } from './slices/messages.ts';
-import { playersReducer, type PlayersState } from './slices/players.ts';
-import { ravensReducer, type RavensState } from './slices/ravens.ts';
-import {
-  realmClockReducer,
-  realmGoalReducer,
-  seasonReducer,
-  type RealmClockState,
-  type RealmGoalState,
-  type SeasonState,
-} from './slices/realm.ts';
-import { DEFAULT_SETTINGS, settingsReducer, type Settings } from './slices/settings.ts';
+import { SLICES, type ClientState, type SliceName, type StableSliceName } from './features.ts';
+import { Growth, NO_GROWTH } from './growth.ts';
+import { ReaderCheck } from './reader-check.ts';
+import { cardEntryAt } from './slices/messages.ts';
+import { DEFAULT_SETTINGS, type Settings } from './slices/settings.ts';
 import type { SliceReducer } from './slices/slice-reducer.ts';
-import { signpostsReducer, type SignpostsState } from './slices/signposts.ts';
-import { storyCardReducer, type StoryCardState } from './slices/story-card.ts';
 
-export interface ClientState {
-  readonly buttons: ButtonsState;
-  readonly chat: ChatState;
-  readonly messages: MessagesState;
-  readonly character: CharacterState;
-  readonly players: PlayersState;
-  readonly compass: CompassState;
-  readonly settings: Settings;
-  readonly realmClock: RealmClockState;
-  readonly realmGoal: RealmGoalState;
-  readonly season: SeasonState;
-  readonly ravens: RavensState;
-  readonly signposts: SignpostsState;
-  readonly deeds: DeedsState;
-  readonly storyCard: StoryCardState;
-  readonly dialog: DialogState;
-}
-
-export type SliceName = keyof ClientState;
+export type { ClientState, SliceName, StableSliceName } from './features.ts';
 
 type SliceReducers = { readonly [K in SliceName]: SliceReducer<ClientState[K]> };
 
-export const sliceReducers: SliceReducers = {
-  buttons: buttonsReducer,
-  chat: chatReducer,
-  messages: messagesReducer,
-  character: characterReducer,
-  players: playersReducer,
-  compass: compassReducer,
-  settings: settingsReducer,
-  realmClock: realmClockReducer,
-  realmGoal: realmGoalReducer,
-  season: seasonReducer,
-  ravens: ravensReducer,
-  signposts: signpostsReducer,
-  deeds: deedsReducer,
-  storyCard: storyCardReducer,
-  dialog: dialogReducer,
-};
+export const sliceReducers = Object.freeze(Object.fromEntries(SLICES.map((d) => [d.name, d.reducer]))) as unknown as SliceReducers;
 
-export const SLICE_NAMES = Object.keys(sliceReducers) as SliceName[];
+export const SLICE_NAMES: readonly SliceName[] = Object.freeze(SLICES.map((d) => d.name));
 
-const SLICE_READERS: { readonly [K in SliceName]: (tree: ClientState) => ClientState[K] } = {
-  buttons: (tree) => tree.buttons,
-  chat: (tree) => tree.chat,
-  messages: (tree) => tree.messages,
-  character: (tree) => tree.character,
-  players: (tree) => tree.players,
-  compass: (tree) => tree.compass,
-  settings: (tree) => tree.settings,
-  realmClock: (tree) => tree.realmClock,
-  realmGoal: (tree) => tree.realmGoal,
-  season: (tree) => tree.season,
-  ravens: (tree) => tree.ravens,
-  signposts: (tree) => tree.signposts,
-  deeds: (tree) => tree.deeds,
-  storyCard: (tree) => tree.storyCard,
-  dialog: (tree) => tree.dialog,
-};
+const GROWS: ReadonlySet<string> = new Set(SLICES.filter((d) => d.grows).map((d) => d.name));
 
 /**
  * A tree with every slice in one fixed order, made the same way every time. A spread's copy
@@ -89,23 +24,9 @@ const SLICE_READERS: { readonly [K in SliceName]: (tree: ClientState) => ClientS
  * few stores: every reader of the tree then sees two shapes and slows down for good.
  */
 function treeOf(from: ClientState): ClientState {
-  return {
-    buttons: from.buttons,
-    chat: from.chat,
-    messages: from.messages,
-    character: from.character,
-    players: from.players,
-    compass: from.compass,
-    settings: from.settings,
-    realmClock: from.realmClock,
-    realmGoal: from.realmGoal,
-    season: from.season,
-    ravens: from.ravens,
-    signposts: from.signposts,
-    deeds: from.deeds,
-    storyCard: from.storyCard,
-    dialog: from.dialog,
-  };
+  const tree: Record<string, unknown> = {};
+  for (let i = 0; i < SLICE_NAMES.length; i++) tree[SLICE_NAMES[i]] = from[SLICE_NAMES[i]];
+  return tree as unknown as ClientState;
 }
 
 /**
@@ -113,71 +34,48 @@ function treeOf(from: ClientState): ClientState {
  * know alone, so only the reducers that name the action's type are asked (and any reducer that
  * names no types at all): a story line costs one reducer, not fifteen. A tree that did not
  * change keeps its identity; one that did gets new values only for the slices that changed.
+ * Only the slices declared as growing get the store's `growth`.
  */
 export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
   type Step = {
     name: SliceName;
-    run: (state: any, action: ClientAction) => unknown;
-    /** The slice's value in a tree: a plain property read, where `tree[name]` took the engine's slow keyed road for every action. */
-    read: (tree: ClientState) => unknown;
+    run: (state: any, action: ClientAction, growth: Growth) => unknown;
+    grows: boolean;
   };
   const table = reducers as unknown as Record<SliceName, SliceReducer<unknown>>;
-  const step = (name: SliceName, run: Step['run']): Step => ({ name, run, read: SLICE_READERS[name] });
-  const everywhere: Step[] = SLICE_NAMES.filter((name) => table[name].handles === undefined).map((name) => step(name, table[name]));
+  const step = (name: SliceName, run: Step['run']): Step => ({ name, run, grows: GROWS.has(name) });
+  const everywhere: Step[] = SLICE_NAMES.filter((name) => table[name].handles === undefined).map((name) => step(name, table[name] as Step['run']));
   // For each type, the slices it reaches, each with the very handler for that type.
   const routes = new Map<string, Step[]>();
   for (const name of SLICE_NAMES) {
     const reducer = table[name];
     for (const type of reducer.handles ?? []) {
       const run = reducer.handlerFor?.(type) ?? reducer;
-      routes.set(type, [...(routes.get(type) ?? []), step(name, run)]);
+      routes.set(type, [...(routes.get(type) ?? []), step(name, run as Step['run'])]);
     }
   }
   for (const [type, steps] of routes) routes.set(type, [...steps, ...everywhere]);
 
-  // Which slices each type reaches, for the store's held writes (see `defer`): asked for every
-  // action while a write is held.
-  const slicesOf = new Map<string, ReadonlySet<string>>();
-  for (const [type, steps] of routes) slicesOf.set(type, new Set(steps.map((step) => step.name)));
-  const everywhereSlices: ReadonlySet<string> = new Set(everywhere.map((step) => step.name));
-  const reachesSlice = (type: string, slice: string): boolean => (slicesOf.get(type) ?? everywhereSlices).has(slice);
-
-  // The last two types and their steps: a burst of story lines is one type after another, and
-  // the lines between menus, chat and the character's packets alternate with one other type.
-  let lastType: string | undefined;
-  let lastSteps: Step[] = everywhere;
-  let otherType: string | undefined;
-  let otherSteps: Step[] = everywhere;
-
-  return Object.assign(rootReducer, { reaches: reachesSlice });
+  return rootReducer;
 
   // `type` is the action's own, when the caller has read it already: an action's type is read
   // at a site that sees every kind of action, and each such read costs more than a plain one.
-  function rootReducer(state: ClientState | undefined, action: ClientAction, type: string = action.type): ClientState {
+  function rootReducer(state: ClientState | undefined, action: ClientAction, type: string = action.type, growth: Growth = NO_GROWTH): ClientState {
     if (state === undefined) {
       const initial: Record<string, unknown> = {};
       for (const name of SLICE_NAMES) initial[name] = table[name](undefined, action);
       return treeOf(initial as unknown as ClientState);
     }
-    // A burst of story lines is one type after another: its steps are found once.
-    let steps: Step[];
-    if (type === lastType) steps = lastSteps;
-    else {
-      steps = type === otherType ? otherSteps : (routes.get(type) ?? everywhere);
-      otherType = lastType;
-      otherSteps = lastSteps;
-      lastType = type;
-      lastSteps = steps;
-    }
+    const steps = routes.get(type) ?? everywhere;
     const current = state as unknown as Record<string, unknown>;
     let next: Record<string, unknown> | null = null;
     for (let i = 0; i < steps.length; i++) {
       const step = steps[i];
-      const before = step.read(state);
-      const after = step.run(before, action);
+      const before = current[step.name];
+      const after = step.run(before, action, step.grows ? growth : NO_GROWTH);
       if (after !== before) {
         // Asked only on a change: a list that grew in place comes back as itself.
-        if (next === null) next = ownedInBatch(state) ? current : (adopt(treeOf(state)) as unknown as Record<string, unknown>);
+        if (next === null) next = growth.owns(state) ? current : (growth.adopt(treeOf(state)) as unknown as Record<string, unknown>);
         next[step.name] = after;
       }
     }
@@ -187,6 +85,32 @@ export function makeRootReducer(reducers: SliceReducers = sliceReducers) {
 
 export const rootReducer = makeRootReducer();
 
+/**
+ * What a look at the tree inside a batch may see: only values that will never change, so a
+ * looker may keep anything it is given.
+ */
+export interface TreeLook {
+  /** A slice that is replaced whole on every change (see features.ts). */
+  slice<K extends StableSliceName>(name: K): ClientState[K];
+  /** The newest `count` story entries, in a list of the look's own. */
+  storyTail(count: number): string[];
+  /** The entry of story card `id` as the story now holds it, or null. */
+  cardEntry(id: number | string): string | null;
+}
+
+/** A look at a tree that no batch grows (a reducer's result, a tree handed out). */
+export function treeLook(tree: () => ClientState): TreeLook {
+  return {
+    slice: (name) => tree()[name],
+    storyTail: (count) => tree().messages.slice(Math.max(0, tree().messages.length - count)),
+    cardEntry(id) {
+      const story = tree().messages;
+      const at = cardEntryAt(story, id);
+      return at < 0 ? null : story[at];
+    },
+  };
+}
+
 /** Store members beyond Redux's own. */
 export interface Batching {
   /**
@@ -195,38 +119,11 @@ export interface Batching {
    */
   batch<R>(work: () => R): R;
   /**
-   * Reads from the tree without keeping it: `selector` must answer a value of its own making
-   * (a text, a number, a new list) or one an action brought in whole and no reducer builds on
-   * (the settings record, a card table); never a list or record the reducers build (the story,
-   * the chat, the character, a slice holding them), which may still grow in place until the
-   * next `getState`. Use `getState` for anything else.
+   * Looks at the tree without taking it, so the running batch may go on growing the story in
+   * place: `TreeLook` hands out only values that never change. `getState` is the way to
+   * anything else.
    */
-  read<R>(selector: (state: any) => R, options?: ReadOptions): R;
-  /**
-   * `read` without first trimming the lists that ran past their limit in this batch (see
-   * append-scope.ts): for selectors that look at no list a reducer caps (the story, the chat),
-   * or only through a helper that knows (`hasCardEntry`). A `read` per story line would trim
-   * the story once per line.
-   */
-  peek<R>(selector: (state: any) => R): R;
-  /**
-   * Runs `write` before anyone next reads the tree (`getState`, `read`), before the next action
-   * that reaches slice `slice` (any action, when not named) and before the batch reaches
-   * Redux; at once outside a batch. For a writer that would otherwise dispatch a new value of
-   * the same thing for every line of a batch (the open story card): nobody can see any but its
-   * last, and the slice sees its changes in the order they were made. `write` may dispatch; a
-   * `write` already waiting is not queued twice.
-   */
-  defer(write: () => void, slice?: string): void;
-}
-
-export interface ReadOptions {
-  /**
-   * Leave the lists that ran past their limit in this batch as they are (append-scope.ts), for
-   * a selector that looks only at the newest end of a list (the story's last entries): trimming
-   * them for every menu cost a move of the whole story each time.
-   */
-  readonly untrimmed?: boolean;
+  look<R>(looker: (look: TreeLook) => R): R;
 }
 
 /** Where Redux keeps its interop observable. */
@@ -252,185 +149,170 @@ function checkAction(action: unknown, type: unknown): string {
   return type;
 }
 
+export interface BatchingOptions {
+  /** The store's growth: what its batches may change in place (growth.ts). */
+  readonly growth: Growth;
+  /** Snapshots what readers are handed and fails at the end of a batch if any of it changed. */
+  readonly check?: ReaderCheck;
+}
+
 /**
  * Holds back subscriber notices during a batch, so screens redraw once per piece of text.
  *
  * Inside a batch the actions run through the reducer here, and the tree they make reaches
  * Redux once, when the outermost batch ends: Redux's per-action work (its checks, its listener
- * round) cost as much as the reducers themselves for a story line. Middleware sits outside this
- * enhancer and sees what is dispatched through it (the store's maker lets the actions its
- * middleware would pass on untouched go below it), and nobody can tell the difference: `getState` and
- * `read` answer the batch's tree, and subscribers only ever heard at the end of a batch.
+ * round) cost as much as the reducers themselves for a story line (bench/pipeline). Middleware
+ * sits outside this enhancer and sees what is dispatched through it (see `createClientStore`
+ * for which actions pass it), and nobody can tell the difference: `getState` and `look` answer
+ * the batch's tree, and subscribers only ever heard at the end of a batch.
  */
-export const batchingEnhancer: StoreEnhancer<Batching> = (next) => (reducer, preloaded) => {
-  type State = ReturnType<typeof reducer>;
-  type AnyReducer = (state: State | undefined, action: { type: string; state?: State }, type?: string) => State;
-  let current = reducer as unknown as AnyReducer;
-  const committing = ((state: State | undefined, action: { type: string; state?: State }) =>
-    action.type === BATCH_COMMIT ? (action.state as State) : current(state, action)) as unknown as typeof reducer;
-  const store = next(committing, preloaded);
-  let depth = 0;
-  let listeners: (() => void)[] = [];
-  // The batch's tree while it differs from Redux's, and whether any action ran in the batch.
-  let working: State | undefined;
-  let dispatched = false;
-  let reducing = false;
-  // Values the reducers made in a batch and nobody has read since: see append-scope.ts. Only
-  // `getState` hands the tree out, so only `getState` ends their growth in place; a screen
-  // that reads after every batch ends it then, and a page nobody looks at copies nothing.
-  let growing: Owned = new WeakSet();
+export function batching({ growth, check }: BatchingOptions): StoreEnhancer<Batching> {
+  return (next) => (reducer, preloaded) => {
+    type State = ReturnType<typeof reducer>;
+    type AnyReducer = (state: State | undefined, action: { type: string; state?: State }, type?: string, growth?: Growth) => State;
+    let current = reducer as unknown as AnyReducer;
+    const committing = ((state: State | undefined, action: { type: string; state?: State }) =>
+      action.type === BATCH_COMMIT ? (action.state as State) : current(state, action)) as unknown as typeof reducer;
+    const store = next(committing, preloaded);
+    let depth = 0;
+    let listeners: (() => void)[] = [];
+    // The batch's tree while it differs from Redux's, and whether any action ran in the batch.
+    let working: State | undefined;
+    let dispatched = false;
+    let reducing = false;
 
-  const notify = () => {
-    const snapshot = listeners;
-    for (const listener of snapshot) {
-      try {
-        listener();
-      } catch (error) {
-        // One broken screen must not keep the others (or the next packet) from their update.
-        console.error('A store listener failed:', error);
+    const notify = () => {
+      const snapshot = listeners;
+      for (const listener of snapshot) {
+        try {
+          listener();
+        } catch (error) {
+          // One broken screen must not keep the others (or the next packet) from their update.
+          console.error('A store listener failed:', error);
+        }
       }
-    }
-  };
+    };
 
-  store.subscribe(notify);
+    store.subscribe(notify);
 
-  const subscribe = (listener: () => void) => {
-    if (typeof listener !== 'function') throw new Error('A store listener must be a function.');
-    let subscribed = true;
-    listeners = [...listeners, listener];
-    return () => {
-      if (!subscribed) return;
-      subscribed = false;
-      listeners = listeners.filter((l) => l !== listener);
+    const subscribe = (listener: () => void) => {
+      if (typeof listener !== 'function') throw new Error('A store listener must be a function.');
+      let subscribed = true;
+      listeners = [...listeners, listener];
+      return () => {
+        if (!subscribed) return;
+        subscribed = false;
+        listeners = listeners.filter((l) => l !== listener);
+      };
+    };
+
+    const commit = () => {
+      if (!dispatched) return;
+      dispatched = false;
+      growth.settle();
+      // Redux keeps the tree, but hands it to nobody but through `getState`, which ends its
+      // growth: a page nobody reads between batches goes on growing it in place.
+      const state = working;
+      working = undefined;
+      check?.verify(state ?? store.getState());
+      // Redux hears every batch that ran an action, changed or not, as subscribers always did.
+      store.dispatch({ type: BATCH_COMMIT, state: state ?? store.getState() } as never);
+    };
+
+    const batch = <R>(work: () => R): R => {
+      depth++;
+      try {
+        return work();
+      } finally {
+        depth--;
+        if (depth === 0) commit();
+      }
+    };
+
+    // `type`: the action's type as the caller read it (see `BELOW_MIDDLEWARE`).
+    const dispatch = ((action: Parameters<typeof store.dispatch>[0], known?: unknown) => {
+      if (depth === 0) return store.dispatch(action);
+      const type = checkAction(action, known === undefined ? (action as { type?: unknown } | null)?.type : known);
+      if (reducing) throw new Error('Reducers may not dispatch actions.');
+      reducing = true;
+      try {
+        working = current(working ?? store.getState(), action as { type: string }, type, growth);
+      } finally {
+        reducing = false;
+      }
+      dispatched = true;
+      return action;
+    }) as typeof store.dispatch;
+
+    const tree = (): State => working ?? store.getState();
+
+    const getState = () => {
+      if (reducing) throw new Error('A reducer may not read the store.');
+      // Trims first, while the lists still belong to the batch: whoever is handed the tree may
+      // keep it, so nothing in it may grow in place after this.
+      growth.settle();
+      growth.release();
+      const handedOut = tree();
+      check?.handOut(handedOut, 'getState');
+      return handedOut;
+    };
+
+    const storyLook = treeLook(() => tree() as unknown as ClientState);
+    const lookView: TreeLook = {
+      slice: storyLook.slice,
+      storyTail(count) {
+        // The newest end of the story as the batch holds it: the entries due to go are gone.
+        const story = (tree() as unknown as ClientState).messages;
+        const from = Math.max(growth.pendingTrim(story), story.length - Math.max(0, count));
+        const tail = new Array<string>(story.length - from);
+        for (let i = from; i < story.length; i++) tail[i - from] = story[i];
+        return tail;
+      },
+      cardEntry(id) {
+        // As the batch holds it, run past its limit: the story is not trimmed for a look.
+        const story = (tree() as unknown as ClientState).messages;
+        const at = cardEntryAt(story, id, growth);
+        return at < 0 ? null : story[at];
+      },
+    };
+    const look = <R>(looker: (look: TreeLook) => R): R => {
+      if (reducing) throw new Error('A reducer may not read the store.');
+      const seen = looker(lookView);
+      check?.handOut(seen, 'a look');
+      return seen;
+    };
+
+    const replaceReducer = (nextReducer: typeof reducer) => {
+      current = nextReducer as unknown as AnyReducer;
+      store.replaceReducer(committing as never);
+    };
+
+    // Redux's own observable would hand out its tree behind `getState`'s back.
+    const observable = () => ({
+      subscribe(observer: { next?: (state: State) => void }) {
+        if (typeof observer !== 'object' || observer === null) throw new TypeError('An observer must be an object.');
+        const emit = () => observer.next?.(getState());
+        emit();
+        return { unsubscribe: subscribe(emit) };
+      },
+      [OBSERVABLE]() {
+        return this;
+      },
+    });
+
+    return {
+      ...store,
+      dispatch,
+      getState,
+      subscribe,
+      batch,
+      look,
+      replaceReducer,
+      [OBSERVABLE]: observable,
+      [BELOW_MIDDLEWARE]: dispatch,
     };
   };
-
-  const commit = () => {
-    if (!dispatched) return;
-    dispatched = false;
-    settle();
-    const state = working;
-    working = undefined;
-    // Redux hears every batch that ran an action, changed or not, as subscribers always did.
-    store.dispatch({ type: BATCH_COMMIT, state: state ?? store.getState() } as never);
-  };
-
-  // Writes waiting for the next look at the tree (see `defer`), each with the slice it writes.
-  let deferred: { readonly write: () => void; readonly slice: string | undefined }[] = [];
-  const runDeferred = () => {
-    while (deferred.length > 0) {
-      const writes = deferred;
-      deferred = [];
-      for (const { write } of writes) write();
-    }
-  };
-  const reaches = (type: string, slice: string | undefined) => {
-    const known = (current as { reaches?: (type: string, slice: string) => boolean }).reaches;
-    return slice === undefined || known === undefined || known(type, slice);
-  };
-  const waitsFor = (type: string) => {
-    for (const held of deferred) if (reaches(type, held.slice)) return true;
-    return false;
-  };
-
-  const defer = (write: () => void, slice?: string) => {
-    if (depth === 0) write();
-    else if (!deferred.some((held) => held.write === write)) deferred.push({ write, slice });
-  };
-
-  const batch = <R>(work: () => R): R => {
-    depth++;
-    try {
-      return work();
-    } finally {
-      if (depth === 1) {
-        // Still inside the batch, so that what the writes dispatch joins it.
-        try {
-          runDeferred();
-        } finally {
-          depth--;
-          commit();
-        }
-      } else depth--;
-    }
-  };
-
-  // `type`: the action's type as the caller read it (see `BELOW_MIDDLEWARE`).
-  const dispatch = ((action: Parameters<typeof store.dispatch>[0], known?: unknown) => {
-    if (depth === 0) return store.dispatch(action);
-    const type = checkAction(action, known === undefined ? (action as { type?: unknown } | null)?.type : known);
-    if (reducing) throw new Error('Reducers may not dispatch actions.');
-    // A held write goes first into the slice it writes, so that slice sees every change in order.
-    if (deferred.length > 0 && waitsFor(type)) runDeferred();
-    const outer = enterScope(growing);
-    reducing = true;
-    try {
-      working = current(working ?? store.getState(), action as { type: string }, type);
-    } finally {
-      reducing = false;
-      leaveScope(outer);
-    }
-    dispatched = true;
-    return action;
-  }) as typeof store.dispatch;
-
-  const tree = (): State => {
-    if (reducing) throw new Error('A reducer may not read the store.');
-    runDeferred();
-    settle();
-    return working ?? store.getState();
-  };
-
-  const getState = () => {
-    // Whoever reads the tree may keep what they read: nothing in it may grow in place now.
-    growing = new WeakSet();
-    return tree();
-  };
-
-  const read = <R>(selector: (state: State) => R, options?: ReadOptions): R => {
-    if (options?.untrimmed !== true) return selector(tree());
-    if (reducing) throw new Error('A reducer may not read the store.');
-    runDeferred();
-    return selector(working ?? store.getState());
-  };
-
-  const peek = <R>(selector: (state: State) => R): R => {
-    if (reducing) throw new Error('A reducer may not read the store.');
-    return selector(working ?? store.getState());
-  };
-
-  const replaceReducer = (nextReducer: typeof reducer) => {
-    current = nextReducer as unknown as AnyReducer;
-    store.replaceReducer(committing as never);
-  };
-
-  // Redux's own observable would hand out its tree behind `getState`'s back.
-  const observable = () => ({
-    subscribe(observer: { next?: (state: State) => void }) {
-      if (typeof observer !== 'object' || observer === null) throw new TypeError('An observer must be an object.');
-      const emit = () => observer.next?.(getState());
-      emit();
-      return { unsubscribe: subscribe(emit) };
-    },
-    [OBSERVABLE]() {
-      return this;
-    },
-  });
-
-  return {
-    ...store,
-    dispatch,
-    getState,
-    subscribe,
-    batch,
-    read,
-    peek,
-    defer,
-    replaceReducer,
-    [OBSERVABLE]: observable,
-    [BELOW_MIDDLEWARE]: dispatch,
-  };
-};
+}
 
 export interface ChatClock {
   /** Milliseconds since the epoch. */
@@ -460,6 +342,27 @@ export function chatRecordMiddleware(clock: ChatClock): Middleware {
   };
 }
 
+/**
+ * One middleware of the store and the action types it acts on. An action passes every
+ * middleware that names its type, in order; a middleware that names none sees every action.
+ * Any other action goes straight to the reducers: a story line spared two middleware calls
+ * that cost as much as its reducer (bench/pipeline). Function actions (thunks) always take the
+ * whole chain.
+ */
+export interface StoreMiddleware {
+  /** Every type it acts on; absent: every action. */
+  readonly types?: readonly string[];
+  readonly middleware: Middleware;
+}
+
+/** What every store is made with unless its maker says otherwise; the test set-up changes them. */
+export const storeDefaults = {
+  /** Whether batches grow what they made in place (growth.ts); off, the plain reducers alone run. */
+  inPlace: true,
+  /** Whether what readers are handed is checked at the end of every batch (reader-check.ts). */
+  checkReaders: false,
+};
+
 export interface ClientStoreOptions {
   /** The settings loaded at start (see `loadSettings`). */
   settings?: Settings;
@@ -468,6 +371,10 @@ export interface ClientStoreOptions {
   chatClock?: ChatClock;
   /** Other reducers for some slices: for measuring alternatives side by side. */
   sliceReducers?: Partial<typeof sliceReducers>;
+  /** Middleware after the store's own (which gives chat lines their records). */
+  middleware?: readonly StoreMiddleware[];
+  inPlace?: boolean;
+  checkReaders?: boolean;
 }
 
 export function createClientStore(options: ClientStoreOptions = {}) {
@@ -486,24 +393,29 @@ export function createClientStore(options: ClientStoreOptions = {}) {
     now: () => (batchDepth === 0 ? clock.now() : (batchTime ??= clock.now())),
     format: (at) => clock.format(at),
   };
+  const middleware: readonly StoreMiddleware[] = [
+    { types: [ActionType.ADD_CHAT_MESSAGE], middleware: chatRecordMiddleware(chatClock) },
+    ...(options.middleware ?? []),
+  ];
+  const seesEverything = middleware.some((m) => m.types === undefined);
+  const named: ReadonlySet<unknown> = new Set(middleware.flatMap((m) => m.types ?? []));
+  const growth = new Growth(options.inPlace ?? storeDefaults.inPlace);
+  const check = options.checkReaders ?? storeDefaults.checkReaders ? new ReaderCheck() : undefined;
   const store = configureStore({
     reducer: reducer as (state: ClientState | undefined, action: { type: string }) => ClientState,
     preloadedState,
     // The development checks walk the whole tree on every action: with a story line per
     // action they would cost more than everything else together. They would also take the
-    // in-place growth of values nobody has read yet (append-scope.ts) for a mutation.
+    // in-place growth of values nobody has been handed yet (growth.ts) for a mutation; the
+    // store's own check (reader-check.ts) looks only at what was handed out.
     middleware: (getDefault) =>
       getDefault({ immutableCheck: false, serializableCheck: false, actionCreatorCheck: false }).concat(
-        chatRecordMiddleware(chatClock),
+        middleware.map(({ types, middleware: m }) => (types === undefined ? m : onlyFor(types, m))),
       ),
-    enhancers: (getDefault) => getDefault({ autoBatch: false }).concat(batchingEnhancer),
+    enhancers: (getDefault) => getDefault({ autoBatch: false }).concat(batching({ growth, check })),
     devTools: false,
   });
   const { batch } = store;
-  // Inside a batch a plain action other than a chat line passes the thunk and chat-record
-  // middleware untouched: it goes straight to the batch, which spares a story line the two
-  // middleware calls that cost as much as its reducer. Thunks, chat lines and anything outside
-  // a batch take the whole chain.
   const throughMiddleware = store.dispatch;
   const below = (store as unknown as { [BELOW_MIDDLEWARE]: (action: never, type: unknown) => unknown })[BELOW_MIDDLEWARE];
   // Made here, in one shape for every store: the middleware's copy of the store takes the
@@ -511,10 +423,10 @@ export function createClientStore(options: ClientStoreOptions = {}) {
   // stores (tests, benchmarks), and every caller then slows down for the rest of the run.
   const made = {
     dispatch: ((action: unknown) => {
-      if (batchDepth > 0 && typeof action === 'object' && action !== null) {
+      if (!seesEverything && typeof action === 'object' && action !== null) {
         // Read once here and handed down: every read of it sees every kind of action.
         const type = (action as { type?: unknown }).type;
-        if (type !== ActionType.ADD_CHAT_MESSAGE) return below(action as never, type);
+        if (!named.has(type)) return below(action as never, type);
       }
       return throughMiddleware(action as never);
     }) as typeof store.dispatch,
@@ -529,12 +441,19 @@ export function createClientStore(options: ClientStoreOptions = {}) {
         batchDepth--;
       }
     },
-    read: store.read,
-    peek: store.peek,
-    defer: store.defer,
+    look: store.look,
     [OBSERVABLE]: (store as unknown as Record<typeof OBSERVABLE, unknown>)[OBSERVABLE],
   };
   return made as unknown as typeof store;
+}
+
+/** The middleware for the actions of `types`; every other action passes it untouched. */
+function onlyFor(types: readonly string[], middleware: Middleware): Middleware {
+  const known = new Set(types);
+  return (api) => (next) => {
+    const own = middleware(api)(next);
+    return (action) => (known.has((action as { type?: unknown } | null)?.type as string) ? own(action) : next(action));
+  };
 }
 
 export type ClientStore = ReturnType<typeof createClientStore>;

@@ -1,5 +1,6 @@
 // Lines that reach past the story to the web site and the account: opening one of the site's
 // pages, a passkey request and the two-factor set-up address.
+import { setMfaSetupUri, setOpenPage, setPasskeyRequest, type PasskeyRequest } from '../slices/dialog.ts';
 import { trimLineEnd } from './text.ts';
 import { hasVersionPrefix, recognised, rowOf, SWALLOWED, type LineContext, type LineRow } from './types.ts';
 
@@ -29,7 +30,7 @@ const readOpenPage: LineRow = (line, ctx: LineContext) => {
   const page = acceptedPage(trimLineEnd(line).slice(OPEN_PREFIX.length), ctx.siteOrigin);
   if (page === null) return SWALLOWED;
   return hasVersionPrefix(ctx.clientVersion, 'web-') || hasVersionPrefix(ctx.clientVersion, 'dev')
-    ? recognised([{ type: 'dialog/setOpenPage', payload: page }])
+    ? recognised([setOpenPage(page)])
     : recognised([], [{ kind: 'openExternal', url: page }]);
 };
 
@@ -39,7 +40,7 @@ const PASSKEY = /^TALVANE_PASSKEY:(register|verify|login):([0-9a-f]{64})$/;
 
 const readPasskey: LineRow = (line) => {
   const m = PASSKEY.exec(trimLineEnd(line));
-  return m ? recognised([{ type: 'dialog/setPasskeyRequest', payload: { purpose: m[1], ticket: m[2] } }]) : null;
+  return m ? recognised([setPasskeyRequest({ purpose: m[1] as PasskeyRequest['purpose'], ticket: m[2] })]) : null;
 };
 
 export const passkeyRow = rowOf([['PASSKEY:', readPasskey]]);
@@ -48,7 +49,7 @@ const MFA_PREFIX = 'TALVANE_MFA_SETUP:';
 
 const readMfaSetup: LineRow = (line) => {
   const address = line.slice(MFA_PREFIX.length).trim();
-  return address.startsWith('otpauth://totp/') ? recognised([{ type: 'dialog/setMfaSetupUri', payload: address }]) : null;
+  return address.startsWith('otpauth://totp/') ? recognised([setMfaSetupUri(address)]) : null;
 };
 
 export const mfaSetupRow = rowOf([['MFA_SETUP:', readMfaSetup]]);

@@ -1,5 +1,6 @@
 // Lines about the character and the players around it: isle goods, another player's kind of
 // client, and the realm the character is in.
+import { ActionType as T } from '../actions.ts';
 import { digits, trimLineEnd } from './text.ts';
 import { recognised, rowOf, type LineRow } from './types.ts';
 
@@ -15,7 +16,7 @@ const readIsle: LineRow = (line) => {
     if (value === null) return null;
     data[ISLE_FIELDS[i]] = value;
   }
-  return recognised([{ type: 'UPDATE_CHARACTER', data }]);
+  return recognised([{ type: T.UPDATE_CHARACTER, data }]);
 };
 
 export const isleRow = rowOf([['ISLE:', readIsle]]);
@@ -31,7 +32,7 @@ const readClient: LineRow = (line) => {
     const c = text.charCodeAt(i);
     if (c < 97 || c > 122) return null;
   }
-  return recognised([{ type: 'SET_PLAYER_CLIENT', name: text.slice(CLIENT_PREFIX.length, colon), client: text.slice(colon + 1) }]);
+  return recognised([{ type: T.SET_PLAYER_CLIENT, name: text.slice(CLIENT_PREFIX.length, colon), client: text.slice(colon + 1) }]);
 };
 
 export const clientRow = rowOf([['CLIENT:', readClient]]);
@@ -55,7 +56,7 @@ const readRealm: LineRow = (line) => {
   const realm = text.charCodeAt(REALM_PREFIX.length) - 48;
   if (!(realm >= 0 && realm <= 7) || text.charCodeAt(REALM_PREFIX.length + 1) !== 58 /* : */) return null;
   const name = text.slice(REALM_PREFIX.length + 2);
-  return recognised([{ type: 'UPDATE_CHARACTER', data: { realm, realmName: name === '' ? REALM_NAMES[realm] : name } }]);
+  return recognised([{ type: T.UPDATE_CHARACTER, data: { realm, realmName: name === '' ? REALM_NAMES[realm] : name } }]);
 };
 
 export const realmRow = rowOf([['REALM:', readRealm]]);

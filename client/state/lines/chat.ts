@@ -1,4 +1,5 @@
 // Lines about the chat: a reaction to a message, and a mention of the player.
+import { ActionType as T } from '../actions.ts';
 import { ColonFields, startsWithAnyCase, trimLineEnd } from './text.ts';
 import { recognised, rowOf, type FormsRow, type LineContext, type LineEffect, type LineRow } from './types.ts';
 
@@ -21,7 +22,7 @@ const readReaction: LineRow = (line) => {
   while (codeEnd < n && isAsciiLetter(text.charCodeAt(codeEnd))) codeEnd++;
   if (codeEnd === keyEnd + 1 || text.charCodeAt(codeEnd) !== 58 /* : */) return null;
   return recognised([
-    { type: 'ADD_REACTION', key: text.slice(REACT_PREFIX.length, keyEnd), code: text.slice(keyEnd + 1, codeEnd), name: text.slice(codeEnd + 1) },
+    { type: T.ADD_REACTION, key: text.slice(REACT_PREFIX.length, keyEnd), code: text.slice(keyEnd + 1, codeEnd), name: text.slice(codeEnd + 1) },
   ]);
 };
 
@@ -42,7 +43,7 @@ const readMention: LineRow = (line, ctx) => {
   if (from === null || !fields.ok) return null;
   const flash: LineEffect = { kind: 'flashTitle', from };
   const effects: LineEffect[] = ctx.state.settings.mentionSound !== false ? [{ kind: 'chime' }, flash] : [flash];
-  return recognised([{ type: 'MENTIONED', from }], effects);
+  return recognised([{ type: T.MENTIONED, from }], effects);
 };
 
 export const mentionRow = rowOf([['MENTION:', readMention]]);

@@ -1,4 +1,5 @@
 // Deeds, orders and banners: the name=value lists, one deed card, the listing's note and end.
+import { ActionType as T } from '../actions.ts';
 import { ColonFields, isColour, setOwn, trimLineEnd } from './text.ts';
 import { recognised, rowOf, type LineRow } from './types.ts';
 
@@ -35,9 +36,9 @@ const isBannerColour = (value: string) => value.length === 7 && isColour(value);
 
 // Each list is the rest of the line after its word (trimmed at both ends by `parseNameValues`).
 export const listsRow = rowOf([
-  ['ORDERS:', (line) => recognised([{ type: 'ORDER_TAGS', orders: parseNameValues(line.slice('TALVANE_ORDERS:'.length)) }])],
-  ['BANNERS:', (line) => recognised([{ type: 'ORDER_BANNERS', banners: parseNameValues(line.slice('TALVANE_BANNERS:'.length), isBannerColour) }])],
-  ['TITLES:', (line) => recognised([{ type: 'DEED_TITLES', titles: parseNameValues(line.slice('TALVANE_TITLES:'.length)) }])],
+  ['ORDERS:', (line) => recognised([{ type: T.ORDER_TAGS, orders: parseNameValues(line.slice('TALVANE_ORDERS:'.length)) }])],
+  ['BANNERS:', (line) => recognised([{ type: T.ORDER_BANNERS, banners: parseNameValues(line.slice('TALVANE_BANNERS:'.length), isBannerColour) }])],
+  ['TITLES:', (line) => recognised([{ type: T.DEED_TITLES, titles: parseNameValues(line.slice('TALVANE_TITLES:'.length)) }])],
 ]);
 
 // The forms with numbers are read field by field at their colons (no digits field holds one;
@@ -55,7 +56,7 @@ const readDeed: LineRow = (line) => {
   const progress = fields.digits();
   const next = fields.digits();
   if (!fields.ok) return null;
-  return recognised([{ type: 'DEED_CARD', card: { num, tier, maxTier, progress, next, name: fields.rest() } }]);
+  return recognised([{ type: T.DEED_CARD, card: { num, tier, maxTier, progress, next, name: fields.rest() } }]);
 };
 
 /** TALVANE_DEEDS_END:(\d+):(\d+):(\d+):(.*) */
@@ -65,11 +66,11 @@ const readEnd: LineRow = (line) => {
   const gold = fields.digits();
   const gear = fields.digits();
   if (!fields.ok) return null;
-  return recognised([{ type: 'DEED_END', bonus: { xp, gold, gear }, wearing: fields.rest() }]);
+  return recognised([{ type: T.DEED_END, bonus: { xp, gold, gear }, wearing: fields.rest() }]);
 };
 
 export const deedRow = rowOf([
   ['DEED:', readDeed],
-  ['DEEDS_NOTE:', (line) => recognised([{ type: 'DEED_NOTE', note: line.slice(NOTE_PREFIX.length).trim() }])],
+  ['DEEDS_NOTE:', (line) => recognised([{ type: T.DEED_NOTE, note: line.slice(NOTE_PREFIX.length).trim() }])],
   ['DEEDS_END:', readEnd],
 ]);

@@ -1,5 +1,6 @@
 // Encounters: small scenes the realm opens with one line. Each kind has its record and its own
 // test of validity; an encounter that is not valid is an ordinary story line.
+import { setEncounter } from '../slices/dialog.ts';
 import { numberOr, trimLineEnd } from './text.ts';
 import { recognised, rowOf, type LineRow } from './types.ts';
 
@@ -73,7 +74,7 @@ const readEncounter: LineRow = (line, ctx) => {
   while (kindEnd < text.length && isWordCode(text.charCodeAt(kindEnd))) kindEnd++;
   if (kindEnd === ENCOUNTER_PREFIX.length || text.charCodeAt(kindEnd) !== 58 /* : */) return null;
   const encounter = parseEncounter(text.slice(ENCOUNTER_PREFIX.length, kindEnd), text.slice(kindEnd + 1), ctx.now);
-  return encounter ? recognised([{ type: 'dialog/setEncounter', payload: encounter }]) : null;
+  return encounter ? recognised([setEncounter(encounter)]) : null;
 };
 
 export const encounterRow = rowOf([['ENCOUNTER:', readEncounter]]);

@@ -3,6 +3,8 @@
 export {
   routeLine,
   createLineRouter,
+  lineHeads,
+  LINE_ROWS,
   type Route,
   type LineRouter,
   type LineRouterDeps,
@@ -14,7 +16,8 @@ export {
   type MentionEffects,
   type StoryEntries,
 } from './router.ts';
-export type { LineAction, LineContext, LineEffect, LinesStateView, Recognised } from './types.ts';
+export type { FormsRow, LineForm, LineAction, LineContext, LineEffect, LinesStateView, Recognised } from './types.ts';
+export { rowOf } from './types.ts';
 export { parseRestartLine, parseSignInLine, isAccountName, type RestartEvent, type SignInEvent } from './session.ts';
 export { acceptedPage } from './account.ts';
 export { REALM_NAMES } from './character.ts';

@@ -1,4 +1,5 @@
 // Ravens: the unread count, the inbox and sent listings, results and capabilities.
+import { ActionType as T } from '../actions.ts';
 import { ColonFields, digits, digitsIn, trimLineEnd } from './text.ts';
 import { hasFeature, recognised, rowOf, type LineRow } from './types.ts';
 
@@ -25,7 +26,7 @@ export function splitReadAt(text: string): { text: string; readAt?: number } {
 const readUnread: LineRow = (line) => {
   const text = trimLineEnd(line);
   const unread = digitsIn(text, UNREAD_PREFIX.length, text.length);
-  return unread < 0 ? null : recognised([{ type: 'RAVENS_UNREAD', unread }]);
+  return unread < 0 ? null : recognised([{ type: T.RAVENS_UNREAD, unread }]);
 };
 
 /** TALVANE_RAVEN:(\d+):(\d+):([01]):([^:]*):(.*) */
@@ -36,7 +37,7 @@ const readRaven: LineRow = (line) => {
   const isNew = fields.bit() === 1;
   const from = fields.plain();
   if (from === null || !fields.ok) return null;
-  return recognised([{ type: 'RAVEN_LINE', raven: { id, time, isNew, from, text: fields.rest() } }]);
+  return recognised([{ type: T.RAVEN_LINE, raven: { id, time, isNew, from, text: fields.rest() } }]);
 };
 
 /** TALVANE_RAVEN_SENT:(\d+):(\d+):([^:]*):(.*), the text ending in its read time for a client that reads them. */
@@ -49,9 +50,9 @@ const readSent: LineRow = (line, ctx) => {
   const body = fields.rest();
   if (hasFeature(ctx.clientVersion, 'ravenread')) {
     const { text: said, readAt } = splitReadAt(body);
-    if (readAt !== undefined) return recognised([{ type: 'RAVEN_SENT_LINE', raven: { id, time, to, text: said, readAt } }]);
+    if (readAt !== undefined) return recognised([{ type: T.RAVEN_SENT_LINE, raven: { id, time, to, text: said, readAt } }]);
   }
-  return recognised([{ type: 'RAVEN_SENT_LINE', raven: { id, time, to, text: body } }]);
+  return recognised([{ type: T.RAVEN_SENT_LINE, raven: { id, time, to, text: body } }]);
 };
 
 /** A line that is the word alone (trailing white space allowed). */
@@ -60,9 +61,9 @@ const exactly = (prefix: string, type: string): LineRow => (line) => (trimLineEn
 export const ravensRow = rowOf([
   ['RAVENS:', readUnread],
   ['RAVEN:', readRaven],
-  ['RAVEN_RESULT:', (line) => recognised([{ type: 'RAVEN_RESULT', text: trimLineEnd(line).slice(RESULT_PREFIX.length) }])],
+  ['RAVEN_RESULT:', (line) => recognised([{ type: T.RAVEN_RESULT, text: trimLineEnd(line).slice(RESULT_PREFIX.length) }])],
   ['RAVEN_END', exactly('TALVANE_RAVEN_END', 'RAVEN_END')],
-  ['RAVEN_CAPS:', (line) => recognised([{ type: 'RAVEN_CAPS', caps: trimLineEnd(line).slice(CAPS_PREFIX.length) }])],
+  ['RAVEN_CAPS:', (line) => recognised([{ type: T.RAVEN_CAPS, caps: trimLineEnd(line).slice(CAPS_PREFIX.length) }])],
   ['RAVEN_SENT:', readSent],
   ['RAVEN_SENT_END', exactly('TALVANE_RAVEN_SENT_END', 'RAVEN_SENT_END')],
 ]);

@@ -1,6 +1,7 @@
 // The realm goal line and the realm clock sentences. The clock sentences are plain English from
 // the realm; older screens show them as they are, so in the legacy style they also stay in the
 // story.
+import { ActionType as T } from '../actions.ts';
 import { ColonFields, digitsIn, numberOr, trimLineEnd, upperFirst } from './text.ts';
 import { NO_EFFECTS, recognised, rowOf, uiStyleOf, type LineAction, type LineContext, type LineRow, type Recognised } from './types.ts';
 
@@ -37,7 +38,7 @@ const readGoal: LineRow = (line) => {
   const ends = fields.digits();
   const bonusUntil = fields.digits();
   if (!fields.ok) return null;
-  return recognised([{ type: 'UPDATE_REALM_GOAL', data: { progress, target, ends, bonusUntil, top: parseGoalTop(fields.rest()) } }]);
+  return recognised([{ type: T.UPDATE_REALM_GOAL, data: { progress, target, ends, bonusUntil, top: parseGoalTop(fields.rest()) } }]);
 };
 
 export const goalRow = rowOf([['GOAL:', readGoal]]);
@@ -100,14 +101,14 @@ const readTime: LineRow = (line, ctx) => {
   const season = beforeStop(text, at, false);
   if (season === null) return null;
   return clock(
-    { type: 'UPDATE_REALM_CLOCK', data: { minute: hour * 60 + minute, receivedAt: ctx.now, night, season, effects: [], event: undefined } },
+    { type: T.UPDATE_REALM_CLOCK, data: { minute: hour * 60 + minute, receivedAt: ctx.now, night, season, effects: [], event: undefined } },
     ctx,
   );
 };
 
 const readDate: LineRow = (line, ctx) => {
   const date = beforeStop(trimLineEnd(line), 'Realm date: '.length, false);
-  return date === null ? null : clock({ type: 'UPDATE_REALM_CLOCK', data: { date } }, ctx);
+  return date === null ? null : clock({ type: T.UPDATE_REALM_CLOCK, data: { date } }, ctx);
 };
 
 /** ([^;]+); then the effect. */
@@ -119,7 +120,7 @@ const readEvent: LineRow = (line, ctx) => {
   if (said === null) return null;
   const effect = said.endsWith(' total') ? said.slice(0, -' total'.length) : said;
   const event = { name: text.slice(EVENT_PREFIX.length, semicolon).trim(), effect: upperFirst(effect) };
-  return clock({ type: 'UPDATE_REALM_CLOCK', data: { event } }, ctx);
+  return clock({ type: T.UPDATE_REALM_CLOCK, data: { event } }, ctx);
 };
 
 /** The effects list split at each ";" and the white space after it (as `split(/;\s*\/)` does). */
@@ -139,7 +140,7 @@ function effectsList(list: string): string[] {
 /** "Season effect: " or "Season effects: ", then the list. */
 const readEffects = (prefix: string): LineRow => (line, ctx) => {
   const list = beforeStop(trimLineEnd(line), prefix.length, true);
-  return list === null ? null : clock({ type: 'UPDATE_REALM_CLOCK', data: { effects: effectsList(list) } }, ctx);
+  return list === null ? null : clock({ type: T.UPDATE_REALM_CLOCK, data: { effects: effectsList(list) } }, ctx);
 };
 
 export const clockRow = rowOf(
@@ -149,7 +150,7 @@ export const clockRow = rowOf(
     [EVENT_PREFIX, readEvent],
     ['Season effects: ', readEffects('Season effects: ')],
     ['Season effect: ', readEffects('Season effect: ')],
-    ['Realm time unavailable.', (line, ctx) => (trimLineEnd(line) === 'Realm time unavailable.' ? clock({ type: 'RESET_REALM_CLOCK' }, ctx) : null)],
+    ['Realm time unavailable.', (line, ctx) => (trimLineEnd(line) === 'Realm time unavailable.' ? clock({ type: T.RESET_REALM_CLOCK }, ctx) : null)],
   ],
   '',
 );

@@ -44,8 +44,15 @@ const ROWS_AFTER_CARDS: readonly FormsRow[] = [
   goalRow,
 ];
 
+/**
+ * Every registered line form, row by row in the order the router tries them; `null` is the
+ * place of the card lines (`parseCardLine`). A new form is registered here and nowhere else:
+ * the router's trie and its first look at a line are both made from this list.
+ */
+export const LINE_ROWS: readonly (FormsRow | null)[] = [...ROWS_BEFORE_CARDS, null, ...ROWS_AFTER_CARDS, clockRow];
+
 export const BEFORE_CARDS: readonly LineRow[] = ROWS_BEFORE_CARDS;
-export const AFTER_CARDS: readonly LineRow[] = ROWS_AFTER_CARDS;
+export const AFTER_CARDS: readonly LineRow[] = [...ROWS_AFTER_CARDS, clockRow];
 
 export type Route =
   | { readonly kind: 'extension'; readonly result: Recognised }
@@ -58,6 +65,15 @@ const PREFIX = 'TALVANE_';
 
 /** What follows "TALVANE_" in the card-family lines (`parseCardLine` takes no other line). */
 const CARD_WORDS: readonly string[] = ['CARD', 'BJ', 'FORGE'];
+
+/** How every line a row of `rows` takes begins: its prefix and one of its words. */
+export function lineHeads(rows: readonly (FormsRow | null)[] = LINE_ROWS): { readonly head: string; readonly caseless: boolean }[] {
+  return rows.flatMap((row) =>
+    row === null
+      ? CARD_WORDS.map((word) => ({ head: PREFIX + word, caseless: false }))
+      : row.forms.map(([word]) => ({ head: row.prefix + word, caseless: row.caseless })),
+  );
+}
 
 /** The reader of one form, or null for the card lines. */
 type Reader = LineRow | null;
@@ -90,7 +106,20 @@ function isAsciiLetter(c: number): boolean {
   return (c | 32) >= 97 && (c | 32) <= 122;
 }
 
-const ROOT: Step = (() => {
+/** The router's tables, made from a list of rows. */
+interface Table {
+  readonly root: Step;
+  /**
+   * By character code, whether a line beginning with it can be anything but story: nearly every
+   * line is plain story and goes there at once. Lines beginning with a code of 128 or more
+   * never can (every head is ASCII: checked when the table is made).
+   */
+  readonly first: Uint8Array;
+  /** The rows whose prefix, not only their words, is matched in any case: the trie follows only one case of a prefix. */
+  readonly caseless: readonly FormsRow[];
+}
+
+function tableOf(rows: readonly (FormsRow | null)[]): Table {
   interface Draft {
     readonly children: Map<number, Draft>;
     readonly own: Placed[];
@@ -102,7 +131,14 @@ const ROOT: Step = (() => {
     return c;
   };
   const root = draft();
+  const first = new Uint8Array(128);
   const add = (prefix: string, word: string, placed: Placed, caseless: boolean) => {
+    const head = prefix + word;
+    for (let i = 0; i < head.length; i++) if (head.charCodeAt(i) >= 128) throw new Error(`A line form must begin in ASCII: ${head}`);
+    if (head.length === 0) throw new Error('A line form needs a beginning of its own');
+    const c0 = head.charCodeAt(0);
+    first[c0] = 1;
+    if (caseless && isAsciiLetter(c0)) first[c0 ^ 32] = 1;
     let tips = [root];
     for (let i = 0; i < prefix.length; i++) tips = [child(tips[0], prefix.charCodeAt(i))];
     for (let i = 0; i < word.length; i++) {
@@ -112,8 +148,6 @@ const ROOT: Step = (() => {
     }
     for (const tip of tips) tip.own.push(placed);
   };
-  // The clock sentences share no first letter with the extension lines: their place is free.
-  const rows: (FormsRow | null)[] = [...ROWS_BEFORE_CARDS, null, ...ROWS_AFTER_CARDS, clockRow];
   rows.forEach((row, r) => {
     if (row === null) CARD_WORDS.forEach((word, f) => add(PREFIX, word, { row: r, form: f, read: null }, false));
     else row.forms.forEach(([word, read], f) => add(row.prefix, word, { row: r, form: f, read }, row.caseless));
@@ -130,15 +164,21 @@ const ROOT: Step = (() => {
     for (const [code, step] of steps) next[code] = step;
     return { code: -1, only: undefined, next: steps.length === 0 ? null : next, readers };
   };
-  return build(root, []);
-})();
+  const caseless = rows.filter((row): row is FormsRow => row !== null && row.caseless);
+  return { root: build(root, []), first, caseless };
+}
+
+const REGISTERED = tableOf(LINE_ROWS);
 
 /** What one line is: an extension line with its changes, a card-family line, or a story line. */
 export function routeLine(line: string, ctx: LineContext): Route {
+  return routeIn(REGISTERED, line, ctx);
+}
+
+function routeIn(table: Table, line: string, ctx: LineContext): Route {
   // Down the trie as far as the line's characters go: nearly every line is plain story, and
-  // leaves it at its first or second character. Every form is found there but the reaction
-  // whose "TALVANE_" is not in capitals.
-  let step = ROOT;
+  // leaves it at its first or second character.
+  let step = table.root;
   let depth = 0;
   for (const n = line.length; depth < n; depth++) {
     const c = line.charCodeAt(depth);
@@ -162,10 +202,12 @@ export function routeLine(line: string, ctx: LineContext): Route {
     }
     return STORY;
   }
-  // Reactions alone ignore letter case, prefix included; a line that began "TALVANE_" (the only
-  // path of the trie beginning with a "T") has been offered to it already.
-  if (depth < PREFIX.length && line.length >= 14 && (line.charCodeAt(0) | 32) === 116 /* t */) {
-    const result = reactRow(line, ctx);
+  // A row matched in any case whose prefix the line did not follow in the trie's one case: a
+  // line that went through the whole prefix has been offered to the row already.
+  const caseless = table.caseless;
+  for (let i = 0; i < caseless.length; i++) {
+    if (depth >= caseless[i].prefix.length) continue;
+    const result = caseless[i](line, ctx);
     if (result) return { kind: 'extension', result };
   }
   return STORY;
@@ -214,10 +256,10 @@ export interface LineRouterDeps {
   dispatch(action: LineAction): void;
   getState(): LinesStateView;
   /**
-   * The store's `read`: when given, the forms that look at the settings do so through it and
+   * The store's `look`: when given, the forms that look at the settings do so through it and
    * leave the store appending story lines in place for the rest of the batch.
    */
-  read?<R>(selector: (state: LinesStateView) => R): R;
+  look?<R>(looker: (look: SettingsLook) => R): R;
   story: StoryEntries;
   siteOrigin: string;
   clientVersion: string;
@@ -232,10 +274,16 @@ export interface LineRouterDeps {
   staffFlag?: StaffFlag;
   openExternal?: (url: string) => void;
   mention?: MentionEffects;
+  /** The line forms, row by row in the order tried (see `LINE_ROWS`, the registered ones, when not given). */
+  rows?: readonly (FormsRow | null)[];
 }
 
-/** The forms see the settings only; the settings slice is replaced whole, never changed in place. */
-const settingsView = (state: LinesStateView): LinesStateView => ({ settings: state.settings });
+/** The one slice the forms look at: replaced whole, never changed in place. */
+export interface SettingsLook {
+  slice(name: 'settings'): LinesStateView['settings'];
+}
+
+const settingsView = (look: SettingsLook): LinesStateView => ({ settings: look.slice('settings') });
 
 /**
  * The clock and the state are looked at only by the few forms that need them, and only once
@@ -277,14 +325,16 @@ export interface LineRouter {
 }
 
 export function createLineRouter(deps: LineRouterDeps): LineRouter {
+  const table = deps.rows === undefined ? REGISTERED : tableOf(deps.rows);
+  const first = table.first;
   // Taken out of `deps` once: the caller's object is often a spread, whose shape the engine
   // changes after the first few routers, and every line would then pay for both shapes.
-  const { dispatch, getState, read, story, restart, signIn, away, alerts, staffFlag, openExternal, mention } = deps;
+  const { dispatch, getState, look: lookAt, story, restart, signIn, away, alerts, staffFlag, openExternal, mention } = deps;
   const now = deps.now ?? Date.now;
   const realmOf = deps.realm;
-  // Without the store's `read`, a look at the state is a `getState`, which ends the in-place
+  // Without the store's `look`, a look at the state is a `getState`, which ends the in-place
   // appending of the running batch: correct, only slower.
-  const look: () => LinesStateView = read ? () => read(settingsView) : () => getState();
+  const look: () => LinesStateView = lookAt ? () => lookAt(settingsView) : () => getState();
   const realm = () => realmOf?.() ?? look().settings.realm ?? 'main';
 
   function effect(e: LineEffect): void {
@@ -314,11 +364,10 @@ export function createLineRouter(deps: LineRouterDeps): LineRouter {
 
   return {
     line(text) {
-      // Only lines beginning "T" or "t" (the extension lines, reactions in any case), "R" or "S"
-      // (the clock sentences) can be anything but story: the rest go there at once.
-      const first = text.charCodeAt(0);
-      if (first !== 84 && first !== 116 && first !== 82 && first !== 83) return story.storyLine(text);
-      const route = routeLine(text, context.reset());
+      // Only a line that begins as some form does can be anything but story.
+      const c = text.charCodeAt(0);
+      if (!(c < 128 && first[c] === 1)) return story.storyLine(text);
+      const route = routeIn(table, text, context.reset());
       if (route.kind === 'story') return story.storyLine(text);
       if (route.kind === 'card') return story.takeCardLine(route.card);
       const { actions, effects, alsoStory } = route.result;

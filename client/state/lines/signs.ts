@@ -1,4 +1,5 @@
 // Signposts: one added (its text may hold colons), one removed.
+import { ActionType as T } from '../actions.ts';
 import { ColonFields, digitsIn, trimLineEnd } from './text.ts';
 import { recognised, rowOf, type LineRow } from './types.ts';
 
@@ -15,14 +16,14 @@ const readAdd: LineRow = (line) => {
   const y = fields.signedDigits();
   const author = fields.plain();
   if (author === null || !fields.ok) return null;
-  return recognised([{ type: 'SIGN_ADD', sign: { id, x, y, author, text: fields.rest() } }]);
+  return recognised([{ type: T.SIGN_ADD, sign: { id, x, y, author, text: fields.rest() } }]);
 };
 
 /** TALVANE_SIGN_REMOVE:(\d+) */
 const readRemove: LineRow = (line) => {
   const text = trimLineEnd(line);
   const id = digitsIn(text, REMOVE_PREFIX.length, text.length);
-  return id < 0 ? null : recognised([{ type: 'SIGN_REMOVE', id }]);
+  return id < 0 ? null : recognised([{ type: T.SIGN_REMOVE, id }]);
 };
 
 export const signRow = rowOf([

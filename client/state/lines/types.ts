@@ -1,9 +1,10 @@
 // What the line forms produce and what they may read. The forms are pure: a line and this
 // context in, actions and effects out; `router.ts` carries the effects to the collaborators.
+import type { ActionTypeName } from '../actions.ts';
 
-/** An action of the store: a type and fields of its own. */
+/** An action of the store: one of its types and fields of its own. */
 export interface LineAction {
-  type: string;
+  type: ActionTypeName;
   [field: string]: unknown;
 }
 

@@ -1,5 +1,6 @@
 // The realm's weather and season lines, and its on-screen effects. Neither kind of line ever
 // reaches the story, even when it asks for something this client cannot show.
+import { ActionType as T } from '../actions.ts';
 import { normaliseSpec, presetNamed, type ParticleSpec } from './particles.ts';
 import { decimal, isColour, isRecord, numberOr, parseWireJson, trimLineEnd } from './text.ts';
 import { recognised, rowOf, SWALLOWED, type LineRow, type Recognised } from './types.ts';
@@ -70,7 +71,7 @@ function readWeather(line: string, from: number): Recognised | null {
       json = text.slice(at + 1);
     }
   }
-  return recognised([{ type: 'SET_WEATHER', weather: parseWeather(text.slice(from, nameEnd), strength, json) }]);
+  return recognised([{ type: T.SET_WEATHER, weather: parseWeather(text.slice(from, nameEnd), strength, json) }]);
 }
 
 export const weatherRow = rowOf([
@@ -160,7 +161,7 @@ const readFx: LineRow = (line, ctx) => {
     json = text.slice(open);
   }
   const fx = parseFx(text.slice(FX_PREFIX.length, kindEnd), a, b, json, ctx.now);
-  return fx ? recognised([{ type: 'PLAY_FX', fx }]) : SWALLOWED;
+  return fx ? recognised([{ type: T.PLAY_FX, fx }]) : SWALLOWED;
 };
 
 export const fxRow = rowOf([['FX:', readFx]]);

@@ -1,5 +1,4 @@
 import { ActionType as T } from '../actions.ts';
-import { adopt, ownedInBatch } from '../append-scope.ts';
 import { sliceReducer } from './slice-reducer.ts';
 
 /** The character's values as received: strings, except where a line or packet makes a number. */
@@ -23,7 +22,7 @@ function isRecord(value: unknown): value is Record<string, unknown> {
 }
 
 export const characterReducer = sliceReducer<CharacterState>(initialCharacter, {
-  [T.UPDATE_CHARACTER]: (state, action) => {
+  [T.UPDATE_CHARACTER]: (state, action, growth) => {
     const data = action.data;
     if (!isRecord(data)) return state;
     const keys = Object.keys(data);
@@ -43,13 +42,13 @@ export const characterReducer = sliceReducer<CharacterState>(initialCharacter, {
       }
       if (!changed) return state;
     }
-    const next = (ownedInBatch(state) ? state : adopt({ ...state })) as Record<string, unknown>;
+    const next = (growth.owns(state) ? state : growth.adopt({ ...state })) as Record<string, unknown>;
     if (otherCharacter) {
       delete next.realm;
       delete next.realmName;
     }
     for (let i = 0; i < keys.length; i++) next[keys[i]] = data[keys[i]];
-    // Changed in place only while the tree above it is this batch's own too: see append-scope.ts.
+    // Changed in place only while the tree above it is this batch's own too: see growth.ts.
     return next as CharacterState;
   },
   [T.CLEAR_CHARACTER]: (state) => (Object.keys(state).length === 0 ? state : initialCharacter),

@@ -1,7 +1,7 @@
 import { ActionType as T } from '../actions.ts';
 import { sliceReducer } from './slice-reducer.ts';
 import type { ChatRecord } from '../chat-record.ts';
-import { adopt, appendCapped, ownedInBatch, withOwnField } from '../append-scope.ts';
+import type { Growth } from '../growth.ts';
 
 export const CHAT_LIMIT = 1000;
 export const REACTION_KEY_LIMIT = 300;
@@ -52,56 +52,56 @@ function copyReactions(reactions: Reactions): Record<string, NamesByCode> {
 
 // The first reaction of a batch copies the record (and the chat state); the ones after it in
 // the same batch change those copies in place, as nobody can have read them yet.
-function addReaction(state: ChatState, key: string, code: string, name: string): ChatState {
+function addReaction(state: ChatState, key: string, code: string, name: string, growth: Growth): ChatState {
   const forKey = hasOwn(state.reactions, key) ? state.reactions[key] : undefined;
   const names = forKey && hasOwn(forKey, code) ? forKey[code] : undefined;
   if (names?.includes(name)) return state;
   const inner: Record<string, readonly string[]> = { ...forKey };
   setOwn(inner, code, names ? [...names, name] : [name]);
-  const reactions = ownedInBatch(state.reactions)
+  const reactions = growth.owns(state.reactions)
     ? (state.reactions as Record<string, NamesByCode>)
-    : adopt(copyReactions(state.reactions));
+    : growth.adopt(copyReactions(state.reactions));
   setOwn(reactions, key, inner);
   // A state built elsewhere may lack the order; its keys' own order is the best guess then.
   let order: readonly string[] = state.reactionOrder ?? Object.keys(state.reactions);
   if (!forKey) {
-    if (ownedInBatch(order)) (order as string[]).push(key);
-    else order = adopt([...order, key]);
+    if (growth.owns(order)) (order as string[]).push(key);
+    else order = growth.adopt([...order, key]);
   }
   if (order.length > REACTION_KEY_LIMIT) {
     const drop = order.length - REACTION_KEY_LIMIT;
     for (let i = 0; i < drop; i++) delete reactions[order[i]];
-    if (ownedInBatch(order)) (order as string[]).splice(0, drop);
-    else order = adopt(order.slice(drop));
+    if (growth.owns(order)) (order as string[]).splice(0, drop);
+    else order = growth.adopt(order.slice(drop));
   }
-  if (ownedInBatch(state)) {
+  if (growth.owns(state)) {
     const own = state as { reactions: Reactions; reactionOrder: readonly string[] };
     own.reactions = reactions;
     own.reactionOrder = order;
     return state;
   }
-  return adopt({ ...state, reactions, reactionOrder: order });
+  return growth.adopt({ ...state, reactions, reactionOrder: order });
 }
 
 export const chatReducer = sliceReducer<ChatState>(initialChat, {
-  [T.ADD_CHAT_MESSAGE]: (state, action) => {
+  [T.ADD_CHAT_MESSAGE]: (state, action, growth) => {
     // The store's chat middleware turns the line into its record (running id and time).
     const record = action.record as ChatRecord | undefined;
     if (!record || typeof record !== 'object') return state;
-    const messages = appendCapped(state.messages, record, CHAT_LIMIT);
-    if (messages === state.messages) return state; // grew in place: see append-scope.ts
-    if (ownedInBatch(state)) {
+    const messages = growth.appendCapped(state.messages, record, CHAT_LIMIT);
+    if (messages === state.messages) return state; // grew in place: see growth.ts
+    if (growth.owns(state)) {
       (state as { messages: readonly ChatRecord[] }).messages = messages;
       return state;
     }
-    return adopt({ ...state, messages });
+    return growth.adopt({ ...state, messages });
   },
-  [T.ADD_REACTION]: (state, action) => {
+  [T.ADD_REACTION]: (state, action, growth) => {
     const { key, code, name } = action;
     if (typeof key !== 'string' || typeof code !== 'string' || typeof name !== 'string') return state;
-    return addReaction(state, key, code, name);
+    return addReaction(state, key, code, name, growth);
   },
-  [T.MENTIONED]: (state) => withOwnField(state, 'mentionsUnread', state.mentionsUnread + 1),
+  [T.MENTIONED]: (state, _action, growth) => growth.withOwnField(state, 'mentionsUnread', state.mentionsUnread + 1),
   [T.MENTIONS_SEEN]: (state) => (state.mentionsUnread === 0 ? state : { ...state, mentionsUnread: 0 }),
   [T.ACTIVATE_CHAT]: (state) => (state.active ? state : { ...state, active: true }),
   [T.DEACTIVATE_CHAT]: (state) => (state.active ? { ...state, active: false } : state),

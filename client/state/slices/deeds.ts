@@ -1,6 +1,5 @@
 import { ActionType as T } from '../actions.ts';
 import { sliceReducer } from './slice-reducer.ts';
-import { appendCapped, withOwnField } from '../append-scope.ts';
 
 export interface DeedCard {
   readonly num: number;
@@ -52,11 +51,11 @@ const isRecord = (value: unknown): value is Record<string, string> =>
 
 export const deedsReducer = sliceReducer<DeedsState>(initialDeeds, {
   [T.DEED_TITLES]: (state, action) => (isRecord(action.titles) ? { ...state, titles: action.titles } : state),
-  [T.ORDER_TAGS]: (state, action) => (isRecord(action.orders) ? withOwnField(state, 'orders', action.orders) : state),
+  [T.ORDER_TAGS]: (state, action, growth) => (isRecord(action.orders) ? growth.withOwnField(state, 'orders', action.orders) : state),
   [T.ORDER_BANNERS]: (state, action) => (isRecord(action.banners) ? { ...state, banners: action.banners } : state),
   // A listing comes as a burst of lines: the buffer grows in place while nobody has read it.
-  [T.DEED_CARD]: (state, action) =>
-    action.card ? withOwnField(state, 'buffer', appendCapped(state.buffer, action.card as DeedCard, Infinity)) : state,
+  [T.DEED_CARD]: (state, action, growth) =>
+    action.card ? growth.withOwnField(state, 'buffer', growth.appendCapped(state.buffer, action.card as DeedCard, Infinity)) : state,
   [T.DEED_END]: (state, action) => ({
     ...state,
     cards: state.buffer,

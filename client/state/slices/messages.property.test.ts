@@ -104,12 +104,12 @@ describe('the story under any order of actions, batches and reads', () => {
               m.clear();
               return;
             case 'has':
-              expect(s.peek((state) => hasCardEntry(state.messages, o.id))).toBe(m.has(o.id));
+              expect(s.look((l) => l.cardEntry(o.id) !== null)).toBe(m.has(o.id));
               return;
             case 'getState':
               return look(o.store);
             case 'read':
-              expect(s.read((state) => state.messages.join('\n'))).toBe(m.get().join('\n'));
+              expect(s.look((l) => l.storyTail(STORY_LIMIT)).join('\n')).toBe(m.get().join('\n'));
               return;
             case 'batch':
               return;
@@ -150,8 +150,8 @@ describe('a story the batch has run past its limit', () => {
       store.dispatch(addMessage(cardOf(2, 'a')));
       for (let i = 0; i < STORY_LIMIT - 1; i++) store.dispatch(addMessage(`line ${i}`));
       // One past the limit, not yet trimmed: card 1 has left the story, card 2 has not.
-      expect(store.peek((state) => state.messages.length)).toBe(STORY_LIMIT + 1);
-      expect(store.peek((state) => hasCardEntry(state.messages, id))).toBe(kept);
+      expect(store.look((l) => l.storyTail(STORY_LIMIT + 1).length)).toBe(STORY_LIMIT);
+      expect(store.look((l) => l.cardEntry(id) !== null)).toBe(kept);
       store.dispatch(updateStoryCard(id, cardOf(id, 'b')));
     });
     const story = store.getState().messages;

@@ -1,6 +1,5 @@
 import { ActionType as T } from '../actions.ts';
 import { sliceReducer } from './slice-reducer.ts';
-import { appendCapped, withOwnField } from '../append-scope.ts';
 
 export interface Raven {
   readonly id: number | string;
@@ -61,10 +60,10 @@ function capWords(caps: unknown): string[] {
 const sameId = (a: unknown, b: unknown) => String(a) === String(b);
 
 export const ravensReducer = sliceReducer<RavensState>(initialRavens, {
-  [T.RAVENS_UNREAD]: (state, action) => (typeof action.unread === 'number' ? withOwnField(state, 'unread', action.unread) : state),
+  [T.RAVENS_UNREAD]: (state, action, growth) => (typeof action.unread === 'number' ? growth.withOwnField(state, 'unread', action.unread) : state),
   // A listing comes as a burst of lines: the buffer grows in place while nobody has read it.
-  [T.RAVEN_LINE]: (state, action) =>
-    action.raven ? withOwnField(state, 'buffer', appendCapped(state.buffer, action.raven as Raven, Infinity)) : state,
+  [T.RAVEN_LINE]: (state, action, growth) =>
+    action.raven ? growth.withOwnField(state, 'buffer', growth.appendCapped(state.buffer, action.raven as Raven, Infinity)) : state,
   [T.RAVEN_END]: (state) => ({ ...state, list: state.buffer, buffer: none, loaded: true, unread: 0 }),
   [T.RAVENS_OPEN]: (state, action) => ({
     ...state,
@@ -79,8 +78,8 @@ export const ravensReducer = sliceReducer<RavensState>(initialRavens, {
     const words = capWords(action.caps);
     return { ...state, caps: { delete: words.includes('delete'), sent: words.includes('sent') } };
   },
-  [T.RAVEN_SENT_LINE]: (state, action) =>
-    action.raven ? withOwnField(state, 'sentBuffer', appendCapped(state.sentBuffer, action.raven as SentRaven, Infinity)) : state,
+  [T.RAVEN_SENT_LINE]: (state, action, growth) =>
+    action.raven ? growth.withOwnField(state, 'sentBuffer', growth.appendCapped(state.sentBuffer, action.raven as SentRaven, Infinity)) : state,
   [T.RAVEN_SENT_END]: (state) => ({ ...state, sent: state.sentBuffer, sentBuffer: none, sentLoaded: true }),
   [T.RAVENS_TAB]: (state, action) => {
     if (action.tab !== 'in' && action.tab !== 'sent') return state;

@@ -1,5 +1,4 @@
 import { ActionType as T } from '../actions.ts';
-import { adopt, ownedInBatch } from '../append-scope.ts';
 import { sliceReducer } from './slice-reducer.ts';
 
 export interface Signpost {
@@ -19,11 +18,11 @@ const sameId = (a: unknown, b: unknown) =>
   typeof a === 'number' && typeof b === 'number' ? a === b || (a !== a && b !== b) : String(a) === String(b);
 
 export const signpostsReducer = sliceReducer<SignpostsState>(initialSignposts, {
-  [T.SIGN_ADD]: (state, action) => {
+  [T.SIGN_ADD]: (state, action, growth) => {
     const sign = action.sign as Signpost | undefined;
     if (!sign || typeof sign !== 'object') return state;
-    // The signs a batch made and nobody has read are changed in place (see append-scope.ts).
-    const next = ownedInBatch(state) ? (state as Signpost[]) : adopt(new Array<Signpost>(state.length));
+    // The signs a batch made and nobody has read are changed in place (see growth.ts).
+    const next = growth.owns(state) ? (state as Signpost[]) : growth.adopt(new Array<Signpost>(state.length));
     let kept = 0;
     for (let i = 0; i < state.length; i++) if (!sameId(state[i].id, sign.id)) next[kept++] = state[i];
     next.length = kept;

@@ -15,7 +15,7 @@ function feedAll(lines: string[]) {
       store.dispatch(action);
     },
     getState: () => store.getState(),
-    read: (selector) => store.read(selector),
+    look: (looker) => store.look(looker),
   });
   store.batch(() => {
     for (const line of lines) if (!log.cardLine(line)) log.storyLine(line);
@@ -54,7 +54,7 @@ describe('the open card written line by line', () => {
 
   it('starts afresh from the whole record when the card changed between two lines', () => {
     const store = createClientStore();
-    const log = createStoryLog({ dispatch: (a) => store.dispatch(a), getState: () => store.getState(), read: (f) => store.read(f) });
+    const log = createStoryLog({ dispatch: (a) => store.dispatch(a), getState: () => store.getState(), look: (f) => store.look(f) });
     const feed = (...lines: string[]) => lines.forEach((line) => log.cardLine(line) || log.storyLine(line));
     feed('TALVANE_CARD|find||A chest', 'It creaks.');
     log.share(1);

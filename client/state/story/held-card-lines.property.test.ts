@@ -1,6 +1,6 @@
-// The open card's lines are written to the story only when someone looks at it (the store's
-// `defer`). Through the whole story road, however the stream is cut and whoever reads between
-// its pieces, everyone must see what writing every line at once gives.
+// The story log looks into the store through its look, which leaves the story growing in place.
+// Through the whole story road, however the stream is cut and whoever reads between its pieces,
+// everyone must see what a log that only ever takes the tree with getState gives.
 import fc from 'fast-check';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Protocol, ServerPacket as P } from '../../link/index.ts';
@@ -28,7 +28,7 @@ const packet = fc.oneof(
 );
 const stream = fc.array(packet, { minLength: 1, maxLength: 60 }).map((packets) => packets.join(''));
 
-/** Plays the pieces; `holding` says whether the routing gets the store's held writes and peeks. */
+/** Plays the pieces; `holding` says whether the routing gets the store's look. */
 function play(pieces: string[], holding: boolean) {
   let route: (line: string) => void = () => {};
   const h = harness({ routeLine: (line) => route(line) });

@@ -5,6 +5,7 @@ export {
   storyEntryOf,
   type StoryLog,
   type StoryLogDeps,
+  type StoryLook,
   type StoryAction,
   type StoryStateView,
   type TableWithTalk,

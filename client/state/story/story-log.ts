@@ -5,10 +5,15 @@
 import { cardEntry, CARD_ENTRY_PREFIX, jsonString, MadeCard, readCardEntry, writeCardEntry, writeCardTail, type Chip, type StoryCard } from './card-record.ts';
 import { parseCardLine, type CardLine, type ForgePiece, type TableState } from './card-lines.ts';
 import { isKillLine, isTableChatter } from './kill-lines.ts';
-import { cardEntryAt, hasCardEntry, lastCardEntryAt } from '../slices/messages.ts';
+import { ActionType as T, type ActionTypeName } from '../actions.ts';
+import { cardEntryAt } from '../slices/messages.ts';
+import { storyCardReducer } from '../slices/story-card.ts';
+
+/** The actions that change what the log's view of the `storyCard` slice holds. */
+const CARD_SLICE_TYPES: ReadonlySet<string> = new Set(storyCardReducer.handles);
 
 export interface StoryAction {
-  type: string;
+  type: ActionTypeName;
   [field: string]: unknown;
 }
 
@@ -16,24 +21,25 @@ export interface StoryAction {
 export interface StoryStateView {
   readonly settings: { readonly uiStyle?: string; readonly storyCards?: boolean };
   readonly messages: readonly string[];
-  readonly storyCard: { readonly openId?: unknown; readonly bj?: unknown; readonly forge?: unknown };
+  readonly storyCard: { readonly openId?: unknown; readonly death?: unknown; readonly bj?: unknown; readonly forge?: unknown };
+}
+
+/** What the story log looks at inside a batch: values that never change once handed out. */
+export interface StoryLook {
+  slice(name: 'settings'): StoryStateView['settings'];
+  slice(name: 'storyCard'): StoryStateView['storyCard'];
+  /** The entry of story card `id` as the story now holds it, or null. */
+  cardEntry(id: number): string | null;
 }
 
 export interface StoryLogDeps {
   dispatch(action: StoryAction): void;
   getState(): StoryStateView;
   /**
-   * The store's `read`: looks into the state without keeping it. When given, every lookup goes
-   * through it, so a card line costs no copy of the story: the store appends in place only
-   * while nobody holds what `getState` gave out.
+   * The store's `look`. When given, every lookup goes through it, so a card line costs no copy
+   * of the story: the store appends in place only while nobody has been handed the tree.
    */
-  read?<R>(selector: (state: StoryStateView) => R): R;
-  /**
-   * The store's `peek`: `read` without trimming the story first. When given, the per-line looks
-   * (the settings, the `storyCard` slice, whether the open card is still in the story) go
-   * through it, so the story is not trimmed once per line.
-   */
-  peek?<R>(selector: (state: StoryStateView) => R): R;
+  look?<R>(looker: (look: StoryLook) => R): R;
   /** Asks the desktop for the player's attention (when the window does not have the focus). */
   attention?(): void;
   /**
@@ -42,12 +48,6 @@ export interface StoryLogDeps {
    * reads the state, so a read per line would cost a copy of the whole story per line.
    */
   subscribe?(listener: () => void): unknown;
-  /**
-   * The store's `defer`. When given, the open card's entry is written only when someone looks
-   * at the story, another change reaches it, or the batch ends: a fight's blows otherwise
-   * rewrote the whole entry once per blow, and nobody could see any but the last.
-   */
-  defer?(write: () => void, slice?: string): void;
 }
 
 export interface StoryLog {
@@ -59,6 +59,11 @@ export interface StoryLog {
   takeCardLine(card: CardLine): void;
   /** The player shared the card (its share button, which also sends "/share"). */
   share(id: number): void;
+  /**
+   * Another account's game begins (an account switch): no card stays open, no line is to be
+   * skipped, no table, forge offer or death card stays up, and no share offer is held.
+   */
+  reset(): void;
 }
 
 export interface TableWithTalk extends TableState {
@@ -100,12 +105,10 @@ interface CardsView {
   readonly forge: unknown;
 }
 
-const cardsViewOf = (state: StoryStateView): CardsView => ({
-  cardsOn: storyCardsOn(state.settings),
-  openId: state.storyCard.openId,
-  bj: state.storyCard.bj,
-  forge: state.storyCard.forge,
-});
+const cardsViewOf = (look: StoryLook): CardsView => {
+  const storyCard = look.slice('storyCard');
+  return { cardsOn: storyCardsOn(look.slice('settings')), openId: storyCard.openId, bj: storyCard.bj, forge: storyCard.forge };
+};
 
 /** The table with its talk, written out: a spread takes the engine's slow road for every table line. */
 function withTalk(t: TableState, talk: string): TableWithTalk {
@@ -146,15 +149,18 @@ const withLines = (c: StoryCard, lines: readonly string[]): StoryCard =>
 const withShare = (c: StoryCard, share: boolean | undefined, shared: boolean | undefined): StoryCard =>
   makeCard(c.id, c.kind, c.emblem, c.title, c.sub, c.lines.slice(), c.chips, c.extra, c.done, c.level, c.percent, share, shared);
 
-/** The position of card `id`'s entry: the story keeps where its cards are (see its slice). */
-const entryIndexIn = (story: readonly string[], id: number): number => lastCardEntryAt(story, id);
-
 export function createStoryLog(deps: StoryLogDeps): StoryLog {
   const { getState } = deps;
-  const read: <R>(selector: (state: StoryStateView) => R) => R = deps.read
-    ? (selector) => deps.read!(selector)
-    : (selector) => selector(getState());
-  const peek: <R>(selector: (state: StoryStateView) => R) => R = deps.peek ? (selector) => deps.peek!(selector) : read;
+  // Without the store's look, a look at what `getState` hands out: correct, only slower.
+  const handedOut: StoryLook = {
+    slice: ((name: 'settings' | 'storyCard') => getState()[name]) as StoryLook['slice'],
+    cardEntry(id) {
+      const story = getState().messages;
+      const at = cardEntryAt(story, id);
+      return at < 0 ? null : story[at];
+    },
+  };
+  const look: <R>(looker: (look: StoryLook) => R) => R = deps.look ? (looker) => deps.look!(looker) : (looker) => looker(handedOut);
 
   // Only the store's notices and this log's own actions change what the view holds: inside a
   // batch of packets nothing else touches the settings or the `storyCard` slice.
@@ -164,69 +170,19 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   });
   const attention = deps.attention;
   const cardsView = (): CardsView => {
-    if (!deps.subscribe) return peek(cardsViewOf);
-    if (view === null) view = peek(cardsViewOf);
+    if (!deps.subscribe) return look(cardsViewOf);
+    if (view === null) view = look(cardsViewOf);
     return view;
   };
-  // The open card's newest entry while it waits to be written (see `defer`): added to the
-  // story, or written over the card's entry there. Nothing has reached the story since it was
-  // made (the store writes it first), so the card is in the story as far as anyone can tell.
-  // Three plain variables rather than a record made anew for every line of a fight.
-  let waiting = false;
-  let pendingId = 0;
-  let pendingEntry = '';
-  let pendingAdd = false;
-  const writePending = () => {
-    if (!waiting) return;
-    const id = pendingId;
-    const entry = pendingEntry;
-    waiting = false;
-    pendingEntry = '';
-    if (pendingAdd) deps.dispatch({ type: 'ADD_MESSAGE', message: entry, entryOf: id });
-    else deps.dispatch({ type: 'UPDATE_STORY_CARD', id, message: entry, entryOf: id });
-  };
-  const hold = (id: number, entry: string, add: boolean) => {
-    if (waiting && pendingId !== id) writePending();
-    // While an entry waits, the store still has the write queued: no need to ask again.
-    const queued = waiting;
-    pendingAdd = add || (queued && pendingAdd);
-    waiting = true;
-    pendingId = id;
-    pendingEntry = entry;
-    if (!queued) deps.defer!(writePending, 'messages');
-  };
   const dispatch = (action: StoryAction) => {
-    if (action.type.startsWith('STORY_')) view = null;
-    // The story's own actions keep their order with the open card's waiting entry.
-    else if (waiting) writePending();
+    if (CARD_SLICE_TYPES.has(action.type)) view = null;
     deps.dispatch(action);
   };
   /** `dispatch` of a plain story entry, for the story lines no card takes. */
-  const addEntry = (message: string) => {
-    if (waiting) writePending();
-    deps.dispatch({ type: 'ADD_MESSAGE', message });
-  };
+  const addEntry = (message: string) => deps.dispatch({ type: T.ADD_MESSAGE, message });
 
-  // Which card is open, while the store has not heard it yet (see `defer`): a fight opens and
-  // closes its card within one piece of text, and nobody can see the card open in between.
-  let openWaiting = false;
-  let openValue: number | undefined;
-  const writeOpen = () => {
-    if (!openWaiting) return;
-    openWaiting = false;
-    // A card begun and ended while the mark waited leaves the store's mark as it was.
-    if (cardsView().openId === openValue) return;
-    view = null;
-    deps.dispatch(openValue === undefined ? { type: 'STORY_CARD_OPEN' } : { type: 'STORY_CARD_OPEN', id: openValue });
-  };
   /** Tells the store which card is open (none when `id` is undefined). */
-  const setOpen = (id: number | undefined) => {
-    if (!deps.defer) return dispatch(id === undefined ? { type: 'STORY_CARD_OPEN' } : { type: 'STORY_CARD_OPEN', id });
-    openValue = id;
-    if (openWaiting) return;
-    openWaiting = true;
-    deps.defer(writeOpen, 'storyCard');
-  };
+  const setOpen = (id: number | undefined) => dispatch(id === undefined ? { type: T.STORY_CARD_OPEN } : { type: T.STORY_CARD_OPEN, id });
 
   // The open card's list of lines is the log's own: a line is pushed onto it rather than the
   // card copied with a longer list for every blow of a fight. So the open card is never kept
@@ -237,13 +193,12 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   let nextId = 1;
   let shareHolder: StoryCard | null = null;
 
-  // The card `inStory` asks about, for one selector made once rather than one per question.
+  // The card `inStory` asks about, for one looker made once rather than one per question.
   let asked = 0;
-  const holdsAsked = (state: StoryStateView) => hasCardEntry(state.messages, asked);
+  const holdsAsked = (l: StoryLook) => l.cardEntry(asked) !== null;
   const inStory = (id: number): boolean => {
-    if (waiting && pendingId === id) return true;
     asked = id;
-    return peek(holdsAsked);
+    return look(holdsAsked);
   };
   // The entries this log wrote last for its newest cards, each with the card it wrote out. An
   // entry in the story that is exactly one of these is that card: no need to read it back.
@@ -269,38 +224,28 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
    * entry is the one this log last wrote for the card, from the card it holds.
    */
   const storedEntry = (id: number): { readonly card: StoryCard; readonly entry: string; readonly ours: boolean } | null => {
-    if (waiting && pendingId === id) writePending();
-    // A look that leaves the story untrimmed, and the card's held entry (if another) waiting.
-    return peek((state) => {
-      const at = deps.peek ? cardEntryAt(state.messages, id) : entryIndexIn(state.messages, id);
-      if (at === NOT_FOUND) return null;
-      const entry = state.messages[at];
-      const written = writtenCard(id);
-      if (written !== undefined && written.entry === entry) return { card: written.card, entry, ours: true };
-      const card = readCardEntry(entry);
-      return card === null ? null : { card, entry, ours: false };
-    });
+    const entry = look((l) => l.cardEntry(id));
+    if (entry === null) return null;
+    const written = writtenCard(id);
+    if (written !== undefined && written.entry === entry) return { card: written.card, entry, ours: true };
+    const card = readCardEntry(entry);
+    return card === null ? null : { card, entry, ours: false };
   };
   const storedCard = (id: number): StoryCard | null => storedEntry(id)?.card ?? null;
 
   function write(card: StoryCard, entry = cardEntry(card), present = inStory(card.id)): void {
-    // This entry is newer than the card's waiting one, which may not even be in the story yet.
-    if (waiting && pendingId === card.id) {
-      present = !pendingAdd;
-      waiting = false;
-      pendingEntry = '';
-    }
     put(card, entry);
-    if (present) dispatch({ type: 'UPDATE_STORY_CARD', id: card.id, message: entry, entryOf: card.id });
-    else dispatch({ type: 'ADD_MESSAGE', message: entry, entryOf: card.id });
+    if (present) dispatch({ type: T.UPDATE_STORY_CARD, id: card.id, message: entry });
+    else dispatch({ type: T.ADD_MESSAGE, message: entry });
   }
 
   // The entry last written for the open card, and where its list of lines ends in it. A card
   // gets a line at a time and is written anew each time: splicing the new line into the last
-  // entry spares writing the whole record out again for every line.
-  // Kept as the entry's two parts, up to the end of its lines and from there on, so that a new
-  // line joins them without copying what they hold: nobody reads the entry until it is settled.
-  // `count` is how many of the card's lines the first part holds.
+  // entry spares writing the whole record out again for every line (bench/pipeline/against.ts:
+  // the router path takes 0.87x the time it takes writing each entry whole). Kept as the
+  // entry's two parts, up to the end of its lines and from there on, so that a new line joins
+  // them without copying what they hold; card-entry-splice.test.ts holds every spliced entry to
+  // the record as JSON. `count` is how many of the card's lines the first part holds.
   let written: { card: StoryCard; head: string; tail: string; count: number } | null = null;
 
   function openEntry(card: StoryCard): string {
@@ -340,7 +285,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
           found.ours && stored instanceof MadeCard && stored.shared === undefined && found.entry.endsWith(SHARE_OFFERED)
             ? found.entry.slice(0, found.entry.length - SHARE_OFFERED.length) + SHARE_WITHDRAWN
             : cardEntry(withdrawn);
-        dispatch({ type: 'UPDATE_STORY_CARD', id: withdrawn.id, message: put(withdrawn, entry), entryOf: withdrawn.id });
+        dispatch({ type: T.UPDATE_STORY_CARD, id: withdrawn.id, message: put(withdrawn, entry) });
         replaceCopies(withdrawn);
       }
     }
@@ -361,22 +306,20 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
 
   function begin(kind: string, emblem: string, title: string): void {
     if (kind === 'victory') {
-      dispatch({ type: 'TAKE_BACK_KILL_LINES' });
+      dispatch({ type: T.TAKE_BACK_KILL_LINES });
       takeBackKillLines(open);
       takeBackKillLines(lastFinished);
     }
     open = newCard(kind, emblem, title);
     setOpen(open.id);
     const entry = put(open, openEntry(open));
-    // Held like its lines: a card begun and ended in one batch reaches the story once.
-    if (deps.defer) hold(open.id, entry, true);
-    else dispatch({ type: 'ADD_MESSAGE', message: entry, entryOf: open.id });
+    dispatch({ type: T.ADD_MESSAGE, message: entry });
   }
 
   function end(line: Extract<CardLine, { kind: 'end' }>): void {
     const forge = cardsView().forge;
     if (isRecord(forge) && forge.phase !== 'done') {
-      dispatch({ type: 'STORY_FORGE', forge: { ...forge, phase: 'done', chips: line.chips } });
+      dispatch({ type: T.STORY_FORGE, forge: { ...forge, phase: 'done', chips: line.chips } });
     }
     const card = open;
     open = null;
@@ -419,8 +362,8 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     if (card.kind === 'death') {
       // The overlay gets the record as it would read back from the story: only the fields it has.
       const death: StoryCard = { id, kind: card.kind, emblem: card.emblem, title: card.title, sub: card.sub, lines: [], chips: card.chips, extra: card.extra, done: true, ...(line.share ? { share: true } : {}) };
-      dispatch({ type: 'STORY_CARD_DEATH', card: death });
-    } else dispatch({ type: 'ADD_MESSAGE', message: put(card, cardEntry(card)), entryOf: id });
+      dispatch({ type: T.STORY_CARD_DEATH, card: death });
+    } else dispatch({ type: T.ADD_MESSAGE, message: put(card, cardEntry(card)) });
   }
 
   function talkOf(table: unknown): string {
@@ -428,21 +371,16 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   }
 
   function takeCardLine(line: CardLine): void {
-    let state = cardsView();
+    const state = cardsView();
     if (!state.cardsOn) {
-      // The store's own open card, not the one waiting to be told.
-      if (openWaiting) {
-        writeOpen();
-        state = cardsView();
-      }
       // Nothing of a card shows in a style that draws none; its lines are simply dropped.
       if (line.kind === 'begin' || line.kind === 'end' || line.kind === 'one') {
         open = null;
         skipNext = false;
-        if (state.openId !== undefined) dispatch({ type: 'STORY_CARD_OPEN' });
+        if (state.openId !== undefined) dispatch({ type: T.STORY_CARD_OPEN });
       } else {
-        if (state.bj !== undefined) dispatch({ type: 'STORY_BJ' });
-        if (state.forge !== undefined) dispatch({ type: 'STORY_FORGE' });
+        if (state.bj !== undefined) dispatch({ type: T.STORY_BJ });
+        if (state.forge !== undefined) dispatch({ type: T.STORY_FORGE });
       }
       return;
     }
@@ -455,13 +393,13 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
         return oneLine(line);
       case 'table': {
         const bj = withTalk(line.table, talkOf(state.bj));
-        return dispatch({ type: 'STORY_BJ', bj });
+        return dispatch({ type: T.STORY_BJ, bj });
       }
       case 'tableEnd':
-        return dispatch({ type: 'STORY_BJ' });
+        return dispatch({ type: T.STORY_BJ });
       case 'forge': {
         const forge: ForgeOffer = { pieces: line.pieces, phase: 'offer', chips: [] };
-        return dispatch({ type: 'STORY_FORGE', forge });
+        return dispatch({ type: T.STORY_FORGE, forge });
       }
     }
   }
@@ -470,7 +408,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   function capture(line: string, state: CardsView): boolean {
     const table = state.bj;
     if (isRecord(table)) {
-      if (!isTableChatter(line)) dispatch({ type: 'STORY_BJ', bj: withTalk(table as unknown as TableState, line.trim()) });
+      if (!isTableChatter(line)) dispatch({ type: T.STORY_BJ, bj: withTalk(table as unknown as TableState, line.trim()) });
       return true;
     }
     if (skipNext) {
@@ -490,12 +428,27 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     const added = line.trimEnd();
     lines.push(added);
     const entry = entryWithLine(open, added);
-    if (present && deps.defer) hold(open.id, entry, false);
-    else dispatch(present ? { type: 'UPDATE_STORY_CARD', id: open.id, message: entry, entryOf: open.id } : { type: 'ADD_MESSAGE', message: entry, entryOf: open.id });
+    dispatch(present ? { type: T.UPDATE_STORY_CARD, id: open.id, message: entry } : { type: T.ADD_MESSAGE, message: entry });
     return true;
   }
 
+  function reset(): void {
+    open = null;
+    lastFinished = null;
+    skipNext = false;
+    shareHolder = null;
+    written = null;
+    writtenCards.fill(undefined);
+    view = null;
+    const cards = look((l) => l.slice('storyCard'));
+    if (cards.openId !== undefined) deps.dispatch({ type: T.STORY_CARD_OPEN });
+    if (cards.death !== undefined) deps.dispatch({ type: T.STORY_CARD_DEATH });
+    if (cards.bj !== undefined) deps.dispatch({ type: T.STORY_BJ });
+    if (cards.forge !== undefined) deps.dispatch({ type: T.STORY_FORGE });
+  }
+
   return {
+    reset,
     storyLine(line) {
       if (attention !== undefined) attention();
       const state = cardsView();
@@ -516,7 +469,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       if (!known) return;
       const shared = withShare(known, known.share, true);
       replaceCopies(shared);
-      if (stored) dispatch({ type: 'UPDATE_STORY_CARD', id, message: put(shared, cardEntry(shared)), entryOf: shared.id });
+      if (stored) dispatch({ type: T.UPDATE_STORY_CARD, id, message: put(shared, cardEntry(shared)) });
     },
   };
 }
