@@ -216,18 +216,20 @@ describe('the end of a game', () => {
   it.each([
     ['SHUTDOWN_PACKET', P.SHUTDOWN_PACKET],
     ['CLOSE_CONNECTION_PACKET', P.CLOSE_CONNECTION_PACKET],
-  ])('%s: attention, the character cleared and the closed dialog', (_name, type) => {
+  ])('%s: attention, the character and the players cleared and the closed dialog', (_name, type) => {
     const h = harness();
-    h.dispatcher.handle(pkt(P.NAME_PACKET, 'Ori') + pkt(type));
+    h.dispatcher.handle(pkt(P.NAME_PACKET, 'Ori') + pkt(P.ADD_PLAYER_PACKET, 'Gimrek', 'DNK') + pkt(type));
     expect(h.calls).toEqual(['restart.shutdown', 'attention']);
     expect(h.state().character).toEqual({});
+    expect(h.state().players).toEqual([]);
     expect(h.state().dialog).toEqual({ type: 'connectionClosed', data: null });
   });
 
   it('a shutdown the restart logic expects opens nothing and keeps the character', () => {
     const h = harness({ restart: { shutdown: () => true, closed: () => false, handshake() {}, leftRealm() {}, resumeWith: () => null, forget() {} } });
-    h.dispatcher.handle(pkt(P.NAME_PACKET, 'Ori') + pkt(P.SHUTDOWN_PACKET));
+    h.dispatcher.handle(pkt(P.NAME_PACKET, 'Ori') + pkt(P.ADD_PLAYER_PACKET, 'Gimrek', 'DNK') + pkt(P.SHUTDOWN_PACKET));
     expect(h.state().character).toEqual({ name: 'Ori' });
+    expect(h.state().players).toHaveLength(1);
     expect(h.state().dialog).toEqual({});
     expect(h.calls).toEqual([]);
   });

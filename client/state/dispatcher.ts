@@ -207,7 +207,9 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
     if (restart.shutdown()) return;
     if (carryOutSwitch()) return;
     notifier.sendActionIndicator();
+    // Whoever the list showed was in the realm with this game, not with the closed one.
     dispatch(clearCharacter());
+    dispatch(clearPlayers());
     openDialog('connectionClosed', null);
   }
 
