@@ -2,6 +2,9 @@
 //   close: sends WM_DELETE_WINDOW to the top-level window titled TITLE, as a window manager's
 //          close button does (prints nothing; exit 1 if there is no such window).
 //   state: prints "viewable", "unmapped" or "missing".
+//   watch-minimise TITLE: runs until killed, printing "ready" and then "minimise" each time the
+//          window titled TITLE asks the window manager to minimise it (a desktop without one,
+//          as under Xvfb, would otherwise leave no trace of the request).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -44,7 +47,7 @@ Window find_window(Display* display, Window root, const std::string& title) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: x11-window close|state TITLE\n");
+    std::fprintf(stderr, "usage: x11-window close|state|watch-minimise TITLE\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -82,6 +85,27 @@ int main(int argc, char** argv) {
     XFlush(display);
     XCloseDisplay(display);
     return 0;
+  }
+  if (command == "watch-minimise") {
+    // The request is a WM_CHANGE_STATE message to the root window, which every client watching
+    // the root's substructure receives.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    const Atom change_state = XInternAtom(display, "WM_CHANGE_STATE", False);
+    std::puts("ready");
+    std::fflush(stdout);
+    for (;;) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type != ClientMessage || event.xclient.message_type != change_state) continue;
+      if (event.xclient.data.l[0] != IconicState) continue;
+      char* name = nullptr;
+      const bool ours = XFetchName(display, event.xclient.window, &name) && name && argv[2] == std::string(name);
+      if (name) XFree(name);
+      if (ours) {
+        std::puts("minimise");
+        std::fflush(stdout);
+      }
+    }
   }
   std::fprintf(stderr, "unknown command %s\n", command.c_str());
   return 2;

@@ -45,6 +45,30 @@ export async function closeWindow(session: DesktopSession): Promise<void> {
   await run(windowTool, ['close', 'Talvane'], { env: session.env });
 }
 
+export interface MinimiseWatch {
+  /** How many times the app's window has asked to be minimised so far. */
+  count(): number;
+  stop(): Promise<void>;
+}
+
+/**
+ * Notes each request of the app's window to be minimised. The test desktop has no window
+ * manager to carry the request out, so the request itself is what a test can see.
+ */
+export async function watchMinimise(session: DesktopSession): Promise<MinimiseWatch> {
+  const child = spawn(windowTool, ['watch-minimise', 'Talvane'], { env: session.env, stdio: ['ignore', 'pipe', 'ignore'] });
+  let count = 0;
+  await new Promise<void>((resolve, reject) => {
+    child.once('exit', () => reject(new Error('the minimise watch ended early')));
+    child.stdout!.on('data', (d: Buffer) => {
+      const lines = d.toString().split('\n');
+      if (lines.includes('ready')) resolve();
+      count += lines.filter((l) => l === 'minimise').length;
+    });
+  });
+  return { count: () => count, stop: () => stopProcess(child) };
+}
+
 export async function waitFor<T>(probe: () => Promise<T> | T, accept: (value: T) => boolean, timeoutMs = 15_000): Promise<T> {
   const until = Date.now() + timeoutMs;
   let last = await probe();
