@@ -162,13 +162,19 @@ export interface CommandResult {
  * channel does. `frame` picks the document that asks: the page itself (the default), or a
  * script to evaluate there that returns the window to ask from (an iframe's, say).
  */
-export function callHost(driver: WebDriver, cmd: string, args: Record<string, unknown> = {}, from = 'window'): Promise<CommandResult> {
+export function callHost(
+  driver: WebDriver,
+  cmd: string,
+  args: Record<string, unknown> = {},
+  from = 'window',
+  timeoutMs = 5000,
+): Promise<CommandResult> {
   return driver.executeAsyncScript<CommandResult>(
     `const done = arguments[arguments.length - 1];
      const w = (${from});
      const doc = w.document;
      const id = 'e2e.' + Math.random().toString(36).slice(2);
-     const timer = setTimeout(() => done({ ok: false, error: 'no answer' }), 5000);
+     const timer = setTimeout(() => done({ ok: false, error: 'no answer' }), arguments[2]);
      doc.addEventListener('talvane-host-reply', function onReply(e) {
        const reply = JSON.parse(e.detail);
        if (reply.id !== id) return;
@@ -179,6 +185,7 @@ export function callHost(driver: WebDriver, cmd: string, args: Record<string, un
      doc.dispatchEvent(new w.CustomEvent('talvane-host-command', { detail: JSON.stringify({ id, cmd: arguments[0], args: arguments[1] }) }));`,
     cmd,
     args,
+    timeoutMs,
   );
 }
 
