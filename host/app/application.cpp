@@ -23,8 +23,10 @@ bool is_web_address(std::string_view uri) { return uri.starts_with("http://") ||
 NavigationRule navigation_rule(std::string_view uri, bool user_gesture) {
   // Our client, and the empty document every frame starts with (and iframes the client makes).
   if (uri.starts_with(content::kClientBase) || uri == "about:blank" || uri == "about:srcdoc") return NavigationRule::Allow;
-  // The web goes to the player's browser, and only when they asked for it.
-  if (is_web_address(uri)) return user_gesture ? NavigationRule::OpenInBrowser : NavigationRule::Refuse;
+  // The web goes to the player's browser, mail and phone links to the desktop's handlers, and
+  // only when the player asked for them.
+  if (is_web_address(uri) || uri.starts_with("mailto:") || uri.starts_with("tel:"))
+    return user_gesture ? NavigationRule::OpenOnDesktop : NavigationRule::Refuse;
   // data:, file:, javascript:, other about: pages and other hosts of our scheme would put a
   // document in the view that is not our client.
   return NavigationRule::Refuse;
@@ -32,7 +34,7 @@ NavigationRule navigation_rule(std::string_view uri, bool user_gesture) {
 
 namespace {
 
-void open_in_browser(const char* uri) {
+void open_on_desktop(const char* uri) {
   g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -47,7 +49,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   const std::string_view uri = raw ? raw : "";
   const auto rule = navigation_rule(uri, webkit_navigation_action_is_user_gesture(action));
   if (rule == NavigationRule::Allow && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-  if (rule == NavigationRule::OpenInBrowser) open_in_browser(raw);
+  if (rule == NavigationRule::OpenOnDesktop) open_on_desktop(raw);
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

@@ -16,7 +16,7 @@
 namespace talvane {
 
 // What becomes of a navigation in the view.
-enum class NavigationRule { Allow, OpenInBrowser, Refuse };
+enum class NavigationRule { Allow, OpenOnDesktop, Refuse };
 NavigationRule navigation_rule(std::string_view uri, bool user_gesture);
 
 struct Options {

@@ -35,8 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NavigationCase{"talvane://app/index.html?style=demo", true, NavigationRule::Allow},
                     NavigationCase{"about:blank", false, NavigationRule::Allow},
                     NavigationCase{"about:srcdoc", false, NavigationRule::Allow},
-                    NavigationCase{"https://talvane5.net/phorums", true, NavigationRule::OpenInBrowser},
-                    NavigationCase{"http://127.0.0.1:8043/", true, NavigationRule::OpenInBrowser},
+                    NavigationCase{"https://talvane5.net/phorums", true, NavigationRule::OpenOnDesktop},
+                    NavigationCase{"http://127.0.0.1:8043/", true, NavigationRule::OpenOnDesktop},
                     NavigationCase{"https://talvane5.net/phorums", false, NavigationRule::Refuse},
                     NavigationCase{"talvane://other/index.html", true, NavigationRule::Refuse},
                     NavigationCase{"talvane://app.example/index.html", false, NavigationRule::Refuse},
@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                     NavigationCase{"about:config", false, NavigationRule::Refuse},
                     NavigationCase{"file:///etc/passwd", true, NavigationRule::Refuse},
                     NavigationCase{"javascript:alert(1)", true, NavigationRule::Refuse},
-                    NavigationCase{"mailto:help@talvane5.net", true, NavigationRule::Refuse}));
+                    NavigationCase{"mailto:help@talvane5.net", true, NavigationRule::OpenOnDesktop},
+                    NavigationCase{"tel:+4412345", true, NavigationRule::OpenOnDesktop},
+                    NavigationCase{"mailto:help@talvane5.net", false, NavigationRule::Refuse}));
 
 TEST(SingleInstance, NamesFollowTheIdentifier) {
   EXPECT_EQ(single_instance::bus_name("com.talvane5.desktop"), "com.talvane5.desktop.SingleInstance");

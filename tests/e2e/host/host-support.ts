@@ -2,7 +2,8 @@
 // tray and its menu read and pressed over D-Bus as a panel would, the app's process found by its
 // bus name, and host commands called from the driven page.
 import { execFile, spawn, type ChildProcess } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { createInterface } from 'node:readline';
@@ -238,4 +239,34 @@ export async function startRelay(): Promise<Relay> {
         server!.close(() => resolve());
       }),
   };
+}
+
+export interface UrlHandler {
+  /** Every address the desktop handed to the stand-in handler so far, in order. */
+  opened(): string[];
+}
+
+/**
+ * The session's default handler for web, mail and phone addresses: a stand-in that only notes
+ * what it was asked to open, so no browser or mail program ever starts in a test.
+ */
+export function installUrlHandler(session: DesktopSession): UrlHandler {
+  const log = join(session.home, 'opened.txt');
+  const script = join(session.home, 'open-url.sh');
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
+  chmodSync(script, 0o755);
+  const schemes = ['http', 'https', 'mailto', 'tel'];
+  const applications = join(session.env.XDG_DATA_HOME!, 'applications');
+  mkdirSync(applications, { recursive: true });
+  writeFileSync(
+    join(applications, 'talvane-e2e-opener.desktop'),
+    ['[Desktop Entry]', 'Type=Application', 'Name=Opener', `Exec=${script} %u`, 'NoDisplay=true',
+      `MimeType=${schemes.map((s) => `x-scheme-handler/${s};`).join('')}`, ''].join('\n'),
+  );
+  mkdirSync(session.env.XDG_CONFIG_HOME!, { recursive: true });
+  writeFileSync(
+    join(session.env.XDG_CONFIG_HOME!, 'mimeapps.list'),
+    ['[Default Applications]', ...schemes.map((s) => `x-scheme-handler/${s}=talvane-e2e-opener.desktop`), ''].join('\n'),
+  );
+  return { opened: () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []) };
 }
