@@ -8,6 +8,7 @@ import {
   driveApp,
   isRunning,
   launchApp,
+  snapshotWindow,
   waitFor,
   watchMinimise,
   windowState,
@@ -63,6 +64,9 @@ describe('the tray', () => {
     await relay.connected;
     await closeWindow(session);
     await waitFor(() => minimise!.count(), (n) => n === 1);
+    // The player is told why, in the window they come back to.
+    await new Promise((r) => setTimeout(r, 300));
+    await snapshotWindow(session, 'host-no-tray-notice');
     await closeWindow(session);
     await waitFor(() => minimise!.count(), (n) => n === 2);
     // Still in the task list (never unmapped), still running, still in the realm.

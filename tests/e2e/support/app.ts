@@ -1,6 +1,7 @@
 // Starting the real executable, looking at its window as the desktop sees it, and driving its
 // page through WebKitWebDriver.
 import { execFile, spawn, type ChildProcess } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
@@ -39,6 +40,21 @@ export function isRunning(app: RunningApp): boolean {
 export async function windowState(session: DesktopSession): Promise<'viewable' | 'unmapped' | 'missing'> {
   const { stdout } = await run(windowTool, ['state', 'Talvane'], { env: session.env });
   return stdout.trim() as 'viewable' | 'unmapped' | 'missing';
+}
+
+/** The colour (#rrggbb) at a point of the app's window, as X shows it. */
+export async function windowPixel(session: DesktopSession, x: number, y: number): Promise<string> {
+  const { stdout } = await run(windowTool, ['pixel', 'Talvane', String(x), String(y)], { env: session.env });
+  return stdout.trim();
+}
+
+/** Writes a PNG of the app's whole window (the toolkit's parts too) under build/artefacts/screens/. */
+export async function snapshotWindow(session: DesktopSession, name: string): Promise<string> {
+  const dir = `${root}build/artefacts/screens`;
+  mkdirSync(dir, { recursive: true });
+  const file = `${dir}/${name}.png`;
+  await run(windowTool, ['snapshot', 'Talvane', file], { env: session.env });
+  return file;
 }
 
 export async function closeWindow(session: DesktopSession): Promise<void> {
