@@ -5,14 +5,11 @@
 // of a core. Rounds alternate the order so drift in the machine falls on both.
 // Usage: tsx bench/background/run.ts [seconds per phase] [rounds]
 import { readFileSync, readdirSync } from 'node:fs';
-
-
 import { startRealmSim } from '../../realm-sim/src/index.ts';
 import { buttons, line } from '../../realm-sim/src/protocol.ts';
 import { startDesktopSession } from '../../tests/e2e/support/desktop.ts';
 import { closeWindow, launchApp, waitFor, windowState } from '../../tests/e2e/support/app.ts';
 import { appPid, pressMenu, startTrayWatcher } from '../../tests/e2e/host/host-support.ts';
-
 
 const seconds = Number(process.argv[2] ?? 30);
 const rounds = Number(process.argv[3] ?? 2);
