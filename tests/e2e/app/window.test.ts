@@ -34,7 +34,8 @@ describe('the window', () => {
     await app.driver.executeScript(`
       document.documentElement.style.setProperty('background', 'transparent', 'important');
       document.body.style.setProperty('background', 'transparent', 'important');
-      document.getElementById('root').style.display = 'none';`);
+      // The client's root and any dialog it has portalled beside it.
+      for (const element of document.body.children) element.style.setProperty('display', 'none', 'important');`);
     await waitFor(() => windowPixel(session, 660, 430), (c) => c === '#151a28', 5000);
     await app.driver.navigate().refresh();
   });
