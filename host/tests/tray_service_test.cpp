@@ -132,11 +132,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetUpStep,
                                          StartCase{"missing", std::nullopt, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+TEST(SetUpStep, WithNoOneToShowATrayNothingIsLoaded) {
+  World world;
+  testing::internal::CaptureStderr();
+  world.service->set_up(false);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "No tray icon: no application-indicator service is running\n");
+  EXPECT_EQ(world.builds, 0);
+  EXPECT_EQ(world.background.tray, nullptr);
+}
+
 TEST(SetUpStep, WithoutATrayItSaysWhyAndRunsOn) {
   World world;
   world.refuse = "no service here";
   testing::internal::CaptureStderr();
-  world.service->set_up(false);
+  world.service->set_up(true);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "No tray icon: no service here\n");
   EXPECT_EQ(world.background.tray, nullptr);
   EXPECT_FALSE(world.service->tray_shown());
@@ -171,7 +180,6 @@ TEST(SetUpStep, TheMenuShowsTheWindowAndQuitStartsTheLeave) {
 // it with no way back.
 TEST(LateTray, IsBuiltWhenAnIndicatorHostAppearsAndClosingFollowsIt) {
   World world;
-  world.refuse = "no application-indicator service is running";
   testing::internal::CaptureStderr();
   world.service->set_up(false);
   testing::internal::GetCapturedStderr();
@@ -179,12 +187,12 @@ TEST(LateTray, IsBuiltWhenAnIndicatorHostAppearsAndClosingFollowsIt) {
   EXPECT_EQ(world.service->on_close_requested(), CloseAction::Minimize);
   EXPECT_EQ(world.shell.notices.size(), 1u) << "the player is told once";
 
-  world.refuse.reset();
   world.service->tray_host_changed(true);
   EXPECT_EQ(world.background.tray, world.tray);
   EXPECT_EQ(world.service->on_close_requested(), CloseAction::Hide);
+  world.service->tray_host_changed(false);
   world.service->tray_host_changed(true);
-  EXPECT_EQ(world.builds, 2) << "the tray is built once";
+  EXPECT_EQ(world.builds, 1) << "the tray is built once";
 
   world.service->tray_host_changed(false);
   EXPECT_EQ(world.service->on_close_requested(), CloseAction::Minimize);

@@ -42,6 +42,12 @@ void Service::build_tray() {
     std::lock_guard lock(background_.tray_lock);
     if (background_.tray) return;
   }
+  if (!host_present_) {
+    // The indicator library (and all it pulls in) is not even loaded until someone shows trays.
+    std::fprintf(stderr, "No tray icon: no application-indicator service is running\n");
+    std::fflush(stderr);
+    return;
+  }
   TrayActions actions{[this] { shell_.show_main_window(); }, [this] { leave_.start(); }};
   auto built = factory_(std::move(actions), background_.keep_playing.load());
   if (auto* error = std::get_if<std::string>(&built)) {
