@@ -150,17 +150,10 @@ void Application::create_window() {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
 
-  // The notice bar (shown only when there is something to say) above the page.
-  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  notice_ = gtk_info_bar_new();
-  gtk_info_bar_set_message_type(GTK_INFO_BAR(notice_), GTK_MESSAGE_INFO);
-  gtk_info_bar_set_show_close_button(GTK_INFO_BAR(notice_), TRUE);
-  g_signal_connect(notice_, "response", G_CALLBACK(+[](GtkInfoBar* bar, gint, gpointer) { gtk_widget_hide(GTK_WIDGET(bar)); }),
-                   nullptr);
-  gtk_widget_set_no_show_all(notice_, TRUE);
-  gtk_box_pack_start(GTK_BOX(box), notice_, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view_), TRUE, TRUE, 0);
-  gtk_container_add(GTK_CONTAINER(window_), box);
+  // A box, so that a notice bar can go above the page when there is something to say.
+  box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(box_), GTK_WIDGET(view_), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), box_);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer) -> gboolean {
@@ -215,7 +208,17 @@ void Application::show_main_window() {
 }
 
 void Application::show_notice(std::string_view text) {
-  if (!notice_) return;
+  if (!box_) return;
+  if (!notice_) {
+    // Made only when needed: the bar's parts cost start-up time that most runs never use.
+    notice_ = gtk_info_bar_new();
+    gtk_info_bar_set_message_type(GTK_INFO_BAR(notice_), GTK_MESSAGE_INFO);
+    gtk_info_bar_set_show_close_button(GTK_INFO_BAR(notice_), TRUE);
+    g_signal_connect(notice_, "response",
+                     G_CALLBACK(+[](GtkInfoBar* bar, gint, gpointer) { gtk_widget_hide(GTK_WIDGET(bar)); }), nullptr);
+    gtk_box_pack_start(GTK_BOX(box_), notice_, FALSE, FALSE, 0);
+    gtk_box_reorder_child(GTK_BOX(box_), notice_, 0);
+  }
   GtkWidget* area = gtk_info_bar_get_content_area(GTK_INFO_BAR(notice_));
   GList* children = gtk_container_get_children(GTK_CONTAINER(area));
   for (GList* child = children; child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
@@ -244,6 +247,8 @@ void Application::on_destroy(GtkWidget*, gpointer self) {
   auto* app = static_cast<Application*>(self);
   app->window_ = nullptr;
   app->view_ = nullptr;
+  app->box_ = nullptr;
+  app->notice_ = nullptr;
   app->exit_now(0);
 }
 

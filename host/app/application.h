@@ -66,6 +66,7 @@ class Application final : public Shell {
   WebKitWebContext* context_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
   GtkWindow* window_ = nullptr;
+  GtkWidget* box_ = nullptr;
   GtkWidget* notice_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::optional<int> exit_status_;
