@@ -96,6 +96,7 @@ const hidden = median(samples.hidden);
 const pct = (x: number) => `${(x * 100).toFixed(2)}%`;
 console.log(`web process CPU over ${seconds} s, one story line a second, median of ${rounds} rounds`);
 console.log(`  shown and idle ${pct(shown)} of a core; hidden behind the tray ${pct(hidden)}`);
+console.log(`  rounds: shown ${samples.shown.map(pct).join(', ')}; hidden ${samples.hidden.map(pct).join(', ')}`);
 const ratio = shown > 0 ? hidden / shown : hidden > 0 ? Infinity : 1;
 console.log(`  hidden/shown ${ratio.toFixed(2)} (bar 1.0); hidden ${pct(hidden)} (bar 1%)`);
 if (ratio > 1.0 || hidden >= 0.01) process.exitCode = 1;
