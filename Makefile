@@ -27,13 +27,16 @@ client: $(BUILD)/generated/asset_table.cpp
 $(BUILD)/host/CMakeCache.txt: host/CMakeLists.txt | deps
 	cmake -S host -B $(BUILD)/host -DTALVANE_SITE=$(SITE) -DTALVANE_ASSET_TABLE=$(CURDIR)/$(BUILD)/generated/asset_table.cpp >/dev/null
 
+# HOST_TARGETS narrows the host build (`make run` needs only the app, not the tests and fuzzers).
 host: client $(BUILD)/host/CMakeCache.txt
-	env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD)/host -j $(JOBS) 2>&1 | grep -v -E "^(gmake|make)\[[0-9]+\]: (Entering|Leaving) directory" ; test $${PIPESTATUS[0]} -eq 0
+	env -u MAKEFLAGS -u MAKELEVEL cmake --build $(BUILD)/host -j $(JOBS) $(if $(HOST_TARGETS),--target $(HOST_TARGETS)) 2>&1 | grep -v -E "^(gmake|make)\[[0-9]+\]: (Entering|Leaving) directory" ; test $${PIPESTATUS[0]} -eq 0
 
 build: deps host
 
 # Starts the local demo realm and opens the app on it (under Xvfb when there is no display).
-run: build
+# Builds only what it runs: the app, not the host's test programs and fuzzers.
+run: deps
+	@$(MAKE) --no-print-directory host HOST_TARGETS=talvane
 	@bash tools/run-demo.sh
 
 # Every suite: host unit tests, client and simulator unit tests, browser and real-app tests.

@@ -39,7 +39,6 @@ import {
   lockPortraitWhenInstalled,
   markDevServer,
   settleViewport,
-  takeOverExternalLinks,
   type ScreenServices,
 } from './screen/index.ts';
 import { reportFirstPaint } from './first-paint.ts';
@@ -137,7 +136,6 @@ function startGame(): void {
 // fingerprint and the update check would otherwise hold that frame back.
 const startAfterFirstFrame = () => nextFrame((next) => setTimeout(next, 0))(startGame);
 
-takeOverExternalLinks(document, (url) => bridge.openExternal(url));
 settleViewport(window);
 lockPortraitWhenInstalled(window);
 if (isTestSite(window.location.hostname, site.realmHosts.test)) markDevServer(document);

@@ -20,12 +20,22 @@ interface HostEventDetail {
   payload: unknown;
 }
 
-interface ReplyingMessageHandler {
-  postMessage(message: unknown): Promise<unknown>;
-}
+/**
+ * The host's relay lives in a script world of its own, injected only into the top frame of our
+ * own client: the page asks it by DOM event and hears the answer the same way, and no other
+ * document (an iframe, a page the view was steered to) has a road to the host at all. Requests
+ * and answers travel as JSON text, the one thing that crosses between script worlds unchanged.
+ */
+export const HOST_COMMAND = 'talvane-host-command';
+export const HOST_REPLY = 'talvane-host-reply';
+/** The relay marks the root element when it is there. */
+export const HOST_MARK = 'data-talvane-host';
 
-interface WebKitWindow {
-  webkit?: { messageHandlers?: Record<string, ReplyingMessageHandler | undefined> };
+interface HostReply {
+  id: string;
+  ok: boolean;
+  value?: unknown;
+  error?: string;
 }
 
 export class NoHostError extends Error {
@@ -35,27 +45,55 @@ export class NoHostError extends Error {
   }
 }
 
-function messageHandler(win: Window): ReplyingMessageHandler | undefined {
-  return (win as unknown as WebKitWindow).webkit?.messageHandlers?.talvane;
+function hasHost(win: Window): boolean {
+  try {
+    return win.document?.documentElement?.hasAttribute(HOST_MARK) ?? false;
+  } catch {
+    return false;
+  }
 }
 
+let channels = 0;
+
 export function createHostChannel(win: Window = window): HostChannel {
+  // Several channels may share a page; each numbers its own requests under its own prefix.
+  const prefix = `${++channels}.${Math.random().toString(36).slice(2)}.`;
+  let next = 0;
+  const waiting = new Map<string, { resolve: (value: unknown) => void; reject: (error: Error) => void }>();
+  let hearing = false;
+  const onReply = (e: Event) => {
+    let reply: HostReply;
+    try {
+      reply = JSON.parse(String((e as CustomEvent<string>).detail)) as HostReply;
+    } catch {
+      return;
+    }
+    const pending = reply && waiting.get(reply.id);
+    if (!pending) return;
+    waiting.delete(reply.id);
+    if (reply.ok) pending.resolve(reply.value ?? null);
+    else pending.reject(new Error(String(reply.error)));
+  };
+
   return {
     get available() {
-      return messageHandler(win) !== undefined;
+      return hasHost(win);
     },
-    async invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-      const handler = messageHandler(win);
-      if (!handler) throw new NoHostError();
-      try {
-        return (await handler.postMessage({ cmd: command, args })) as T;
-      } catch (error) {
-        // WebKit rejects with the host's error text; keep it as the message callers show.
-        throw error instanceof Error ? error : new Error(String(error));
+    invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+      if (!hasHost(win)) return Promise.reject(new NoHostError());
+      const doc = win.document;
+      if (!hearing) {
+        doc.addEventListener(HOST_REPLY, onReply);
+        hearing = true;
       }
+      const id = prefix + ++next;
+      return new Promise<T>((resolve, reject) => {
+        waiting.set(id, { resolve: resolve as (value: unknown) => void, reject });
+        doc.dispatchEvent(new CustomEvent(HOST_COMMAND, { detail: JSON.stringify({ id, cmd: command, args }) }));
+      });
     },
     async listen(event: string, handler: HostEventHandler): Promise<() => void> {
-      if (!messageHandler(win)) throw new NoHostError();
+      if (!hasHost(win)) throw new NoHostError();
       const onEvent = (e: Event) => {
         const detail = (e as CustomEvent<HostEventDetail>).detail;
         if (detail && detail.name === event) handler(detail.payload);

@@ -7,7 +7,6 @@ export { JavaScreen } from './java/JavaScreen.tsx';
 export { WindowFrame, initialPlacement } from './java/WindowFrame.tsx';
 export { layoutMode, useLayoutMode, PHONE_LANDSCAPE_QUERY, type LayoutMode } from './layout-mode.ts';
 export {
-  takeOverExternalLinks,
   settleViewport,
   lockPortraitWhenInstalled,
   isTestSite,

@@ -1,25 +1,6 @@
-// Page-wide rules of the play screen: links that leave the client, the touch-screen viewport
-// fixes, the stand-alone orientation, and the test site's ribbon. Each returns its undo.
-
-/** Clicks and middle clicks on links that open a new window go to the user's browser instead. */
-export function takeOverExternalLinks(doc: Document, openExternal: (url: string) => void): () => void {
-  const onClick = (event: MouseEvent) => {
-    if (event.type === 'auxclick' && event.button !== 1) return;
-    const target = event.target as Element | null;
-    const link = target && typeof target.closest === 'function' ? target.closest('a[target="_blank"][href]') : null;
-    if (!link) return;
-    const href = (link as HTMLAnchorElement).href || link.getAttribute('href');
-    if (!href) return;
-    event.preventDefault();
-    openExternal(href);
-  };
-  doc.addEventListener('click', onClick, true);
-  doc.addEventListener('auxclick', onClick, true);
-  return () => {
-    doc.removeEventListener('click', onClick, true);
-    doc.removeEventListener('auxclick', onClick, true);
-  };
-}
+// Page-wide rules of the play screen: the touch-screen viewport fixes, the stand-alone
+// orientation, and the test site's ribbon. Each returns its undo. Links that leave the client
+// are the desktop host's one click rule (and a plain browser's own).
 
 const NOT_TEXT_INPUTS = new Set(['checkbox', 'radio', 'button', 'submit', 'reset', 'range', 'color', 'file', 'image', 'hidden']);
 

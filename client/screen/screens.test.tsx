@@ -7,7 +7,7 @@ import { LegacyButtons, LegacyCompass } from './controls/LegacyControls.tsx';
 import { JavaScreen } from './java/JavaScreen.tsx';
 import { openDialog, renderScreen } from './testing.tsx';
 import { HINT_DELAY_MS } from './controls/button-hint.tsx';
-import { isTestSite, settleViewport, takeOverExternalLinks } from './page-rules.ts';
+import { isTestSite, settleViewport } from './page-rules.ts';
 
 const MENU = ['Look', 'Fight', 'Riddle', 'Games', '', 'Forge', 'More', 'Quit'];
 
@@ -271,25 +271,6 @@ describe('java screen', () => {
 });
 
 describe('page rules', () => {
-  it('sends clicks and middle clicks on new-window links to the host, leaving others alone', () => {
-    const opened: string[] = [];
-    const undo = takeOverExternalLinks(document, (url) => opened.push(url));
-    document.body.innerHTML =
-      '<a id="out" target="_blank" href="https://site.example/phorums"><b id="inner">Phorums</b></a><a id="in" href="#here">here</a>';
-    const inner = document.getElementById('inner')!;
-    const click = new MouseEvent('click', { bubbles: true, cancelable: true });
-    inner.dispatchEvent(click);
-    expect(click.defaultPrevented).toBe(true);
-    inner.dispatchEvent(new MouseEvent('auxclick', { bubbles: true, cancelable: true, button: 1 }));
-    inner.dispatchEvent(new MouseEvent('auxclick', { bubbles: true, cancelable: true, button: 2 }));
-    const local = new MouseEvent('click', { bubbles: true, cancelable: true });
-    document.getElementById('in')!.dispatchEvent(local);
-    expect(local.defaultPrevented).toBe(false);
-    expect(opened).toEqual(['https://site.example/phorums', 'https://site.example/phorums']);
-    undo();
-    document.body.innerHTML = '';
-  });
-
   it.each([
     ['test.talvane5.net', 'test.talvane5.net', true],
     ['www.test.talvane5.net', 'test.talvane5.net', true],

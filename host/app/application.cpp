@@ -5,37 +5,51 @@
 #include <csignal>
 #include <string>
 
-#include "app/lifecycle.h"
-#include "app/main_thread.h"
+#include "app/web_features.h"
 #include "bridge/events.h"
+#include "bridge/main_thread.h"
 #include "config.h"
 #include "content/scheme.h"
-#include "tray/leaving.h"
 
 namespace talvane {
 namespace {
 
 std::string app_dir(const char* base) { return std::string(base) + "/" + std::string(config::kIdentifier); }
 
-bool is_web_address(const char* uri) {
-  if (!uri) return false;
-  const std::string_view u(uri);
-  return u.starts_with("http://") || u.starts_with("https://");
+}  // namespace
+
+bool is_web_address(std::string_view uri) { return uri.starts_with("http://") || uri.starts_with("https://"); }
+
+NavigationRule navigation_rule(std::string_view uri, bool user_gesture) {
+  // Our client, and the empty document every frame starts with (and iframes the client makes).
+  if (uri.starts_with(content::kClientBase) || uri == "about:blank" || uri == "about:srcdoc") return NavigationRule::Allow;
+  // The web goes to the player's browser, mail and phone links to the desktop's handlers, and
+  // only when the player asked for them.
+  if (is_web_address(uri) || uri.starts_with("mailto:") || uri.starts_with("tel:"))
+    return user_gesture ? NavigationRule::OpenOnDesktop : NavigationRule::Refuse;
+  // data:, file:, javascript:, other about: pages and other hosts of our scheme would put a
+  // document in the view that is not our client.
+  return NavigationRule::Refuse;
 }
 
-void open_in_browser(const char* uri) {
+namespace {
+
+void open_on_desktop(const char* uri) {
   g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
 }
 
-// The page must stay our compiled-in client: navigations to the web (a stray link without a
-// target, window.open) go to the desktop's browser, and only when the player asked for them.
+// The view must stay our compiled-in client: navigations to the web (a stray link without a
+// target, window.open) go to the desktop's browser, and only when the player asked for them;
+// anything else that is not our client is refused. New windows are never opened in the app.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
     return FALSE;
   auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !is_web_address(uri)) return FALSE;
-  if (is_web_address(uri) && webkit_navigation_action_is_user_gesture(action)) open_in_browser(uri);
+  const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string_view uri = raw ? raw : "";
+  const auto rule = navigation_rule(uri, webkit_navigation_action_is_user_gesture(action));
+  if (rule == NavigationRule::Allow && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  if (rule == NavigationRule::OpenOnDesktop) open_on_desktop(raw);
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
@@ -51,8 +65,7 @@ WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer 
 
 }  // namespace
 
-Application::Application(Records& records, const content::AssetStore& assets, Options options)
-    : records_(records), assets_(assets), options_(options) {
+Application::Application(const content::AssetStore& assets, Options options) : assets_(assets), options_(options) {
   loop_ = g_main_loop_new(nullptr, FALSE);
 
   // Persistent data directories so local storage (settings, saved accounts) survives restarts.
@@ -66,7 +79,6 @@ Application::Application(Records& records, const content::AssetStore& assets, Op
   content::register_scheme(context_, assets_);
 
   content_manager_ = webkit_user_content_manager_new();
-  commands_.attach(content_manager_);
 
   if (options_.automation) webkit_web_context_set_automation_allowed(context_, TRUE);
 
@@ -100,21 +112,13 @@ void Application::create_window() {
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   if (g_getenv("TALVANE_CONSOLE")) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
-  // The game must keep running at full speed while the window is hidden behind the tray.
-  for (const char* feature : {"HiddenPageDOMTimerThrottlingEnabled", "HiddenPageDOMTimerThrottlingAutoIncreases",
-                              "HiddenPageCSSAnimationSuspensionEnabled"}) {
-    WebKitFeatureList* features = webkit_settings_get_all_features();
-    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-      WebKitFeature* f = webkit_feature_list_get(features, i);
-      if (g_strcmp0(webkit_feature_get_identifier(f), feature) == 0) webkit_settings_set_feature_enabled(settings, f, FALSE);
-    }
-    webkit_feature_list_unref(features);
-  }
+  disable_background_throttling(settings);
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                        content_manager_, "settings", settings, "is-controlled-by-automation",
                                        options_.automation ? TRUE : FALSE, nullptr));
   g_object_unref(settings);
+  commands_.attach(content_manager_, view_, std::string(content::kClientBase));
   const GdkRGBA background{config::kBackgroundRed, config::kBackgroundGreen, config::kBackgroundBlue, 1.0};
   webkit_web_view_set_background_color(view_, &background);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
@@ -146,7 +150,10 @@ void Application::create_window() {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
 
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  // A box, so that a notice bar can go above the page when there is something to say.
+  box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(box_), GTK_WIDGET(view_), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), box_);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer) -> gboolean {
@@ -190,11 +197,7 @@ void Application::exit_now(int status) {
 }
 
 void Application::request_exit_without_code() {
-  if (lifecycle::on_exit_requested(std::nullopt, records_.leaving) == lifecycle::ExitAction::Proceed) {
-    exit_now(0);
-    return;
-  }
-  tray::start_leaving(records_, *this);
+  if (!close_rule_ || close_rule_->on_exit_without_code()) exit_now(0);
 }
 
 void Application::show_main_window() {
@@ -204,12 +207,38 @@ void Application::show_main_window() {
   gtk_window_present(window_);
 }
 
+void Application::show_notice(std::string_view text) {
+  if (!box_) return;
+  if (!notice_) {
+    // Made only when needed: the bar's parts cost start-up time that most runs never use.
+    notice_ = gtk_info_bar_new();
+    gtk_info_bar_set_message_type(GTK_INFO_BAR(notice_), GTK_MESSAGE_INFO);
+    gtk_info_bar_set_show_close_button(GTK_INFO_BAR(notice_), TRUE);
+    g_signal_connect(notice_, "response",
+                     G_CALLBACK(+[](GtkInfoBar* bar, gint, gpointer) { gtk_widget_hide(GTK_WIDGET(bar)); }), nullptr);
+    gtk_box_pack_start(GTK_BOX(box_), notice_, FALSE, FALSE, 0);
+    gtk_box_reorder_child(GTK_BOX(box_), notice_, 0);
+  }
+  GtkWidget* area = gtk_info_bar_get_content_area(GTK_INFO_BAR(notice_));
+  GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+  for (GList* child = children; child; child = child->next) gtk_widget_destroy(GTK_WIDGET(child->data));
+  g_list_free(children);
+  GtkWidget* label = gtk_label_new(std::string(text).c_str());
+  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_xalign(GTK_LABEL(label), 0);
+  gtk_container_add(GTK_CONTAINER(area), label);
+  gtk_widget_show(label);
+  gtk_widget_show(notice_);
+}
+
 gboolean Application::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   auto* app = static_cast<Application*>(self);
-  switch (lifecycle::on_close_requested(app->records_.leaving, app->records_.background)) {
-    case lifecycle::CloseAction::Close: return FALSE;
-    case lifecycle::CloseAction::Hide: gtk_widget_hide(GTK_WIDGET(app->window_)); return TRUE;
-    case lifecycle::CloseAction::StartLeaving: tray::start_leaving(app->records_, *app); return TRUE;
+  if (!app->close_rule_) return FALSE;
+  switch (app->close_rule_->on_close_requested()) {
+    case CloseRule::Window::Close: return FALSE;
+    case CloseRule::Window::Keep: return TRUE;
+    case CloseRule::Window::Hide: gtk_widget_hide(GTK_WIDGET(app->window_)); return TRUE;
+    case CloseRule::Window::Minimize: gtk_window_iconify(app->window_); return TRUE;
   }
   return TRUE;
 }
@@ -218,6 +247,8 @@ void Application::on_destroy(GtkWidget*, gpointer self) {
   auto* app = static_cast<Application*>(self);
   app->window_ = nullptr;
   app->view_ = nullptr;
+  app->box_ = nullptr;
+  app->notice_ = nullptr;
   app->exit_now(0);
 }
 

@@ -8,12 +8,16 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "app/records.h"
-#include "app/shell.h"
+#include "app/close_rule.h"
 #include "bridge/command_channel.h"
+#include "bridge/shell.h"
 #include "content/asset_store.h"
 
 namespace talvane {
+
+// What becomes of a navigation in the view.
+enum class NavigationRule { Allow, OpenOnDesktop, Refuse };
+NavigationRule navigation_rule(std::string_view uri, bool user_gesture);
 
 struct Options {
   // Lets WebKitWebDriver drive our own window; only tests pass it.
@@ -22,13 +26,14 @@ struct Options {
 
 class Application final : public Shell {
  public:
-  Application(Records& records, const content::AssetStore& assets, Options options);
+  Application(const content::AssetStore& assets, Options options);
   ~Application() override;
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  Records& records() { return records_; }
   bridge::CommandChannel& commands() { return commands_; }
+  // Decides what closing the window and a bare exit request do; must outlive the run.
+  void set_close_rule(CloseRule* rule) { close_rule_ = rule; }
   GtkWindow* window() const { return window_; }
 
   // Runs once when the event loop starts, after the window exists, in the order added.
@@ -41,6 +46,7 @@ class Application final : public Shell {
                   std::function<void(bool delivered)> done) override;
   void request_exit(int status) override;
   void show_main_window() override;
+  void show_notice(std::string_view text) override;
 
   // The session or a signal asks us to quit without a status: leave the realm first.
   void request_exit_without_code();
@@ -51,7 +57,7 @@ class Application final : public Shell {
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
 
-  Records& records_;
+  CloseRule* close_rule_ = nullptr;
   const content::AssetStore& assets_;
   Options options_;
   bridge::CommandChannel commands_;
@@ -60,6 +66,8 @@ class Application final : public Shell {
   WebKitWebContext* context_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
   GtkWindow* window_ = nullptr;
+  GtkWidget* box_ = nullptr;
+  GtkWidget* notice_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::optional<int> exit_status_;
   std::vector<guint> signal_sources_;

@@ -1,16 +1,21 @@
+// Composition: builds the records, the window and the services, and hands each what it needs.
 #include <gtk/gtk.h>
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 #include "app/application.h"
-#include "app/records.h"
-#include "app/services.h"
+#include "app/shell_commands.h"
 #include "app/single_instance.h"
 #include "config.h"
 #include "content/asset_store.h"
 #include "content/embedded.h"
+#include "game/game_service.h"
+#include "secrets/signin_store.h"
+#include "tray/keep_playing.h"
+#include "tray/tray_service.h"
 
 namespace {
 
@@ -25,8 +30,67 @@ bool take_flag(int& argc, char** argv, const char* flag) {
   return false;
 }
 
-// The records outlive everything, including the detached leaving timer.
-talvane::Records records;
+// The window's close rule is the tray service's: keep-playing and the leave live there.
+class TrayCloseRule final : public talvane::CloseRule {
+ public:
+  explicit TrayCloseRule(talvane::tray::Service& tray) : tray_(tray) {}
+  Window on_close_requested() override {
+    switch (tray_.on_close_requested()) {
+      case talvane::tray::CloseAction::Close: return Window::Close;
+      case talvane::tray::CloseAction::Hide: return Window::Hide;
+      case talvane::tray::CloseAction::Minimize: return Window::Minimize;
+      case talvane::tray::CloseAction::StartLeaving: return Window::Keep;
+    }
+    return Window::Keep;
+  }
+  bool on_exit_without_code() override { return tray_.on_exit_without_code(); }
+
+ private:
+  talvane::tray::Service& tray_;
+};
+
+int run(const talvane::Options& options, talvane::Application*& running) {
+  const talvane::content::AssetStore assets(talvane::content::embedded_assets());
+  if (!assets.find(talvane::content::kIndexPath)) throw std::runtime_error("the asset table has no index page");
+
+  // The records, in the order the host shares them. Each service is handed its own.
+  auto game = std::make_shared<talvane::game::Game>();
+  talvane::tray::Leaving leaving;
+  talvane::tray::Background background;
+
+  // Declared after the app, so every service (and the leave's timer thread) ends before it.
+  talvane::Application app(assets, options);
+  running = &app;
+  talvane::tray::Service tray(leaving, background, app, talvane::tray::keep_playing_file(),
+                              [](talvane::tray::TrayActions actions, bool visible) {
+                                return talvane::tray::build_indicator_tray(std::move(actions), visible);
+                              });
+  TrayCloseRule close_rule(tray);
+  app.set_close_rule(&close_rule);
+
+  // The order services start in: the shell's own, the key store, the tray, the game.
+  talvane::register_shell_commands(app);
+  talvane::secrets::register_commands(app.commands());
+  tray.register_commands(app.commands());
+  talvane::game::register_commands(app.commands(), game, app);
+
+  // Keep-playing is read before the first close can reach the close rule.
+  std::unique_ptr<talvane::tray::TrayHostWatch> watch;
+  app.on_loop_start([&tray, &watch] {
+    tray.set_up(talvane::tray::tray_host_present());
+    watch = std::make_unique<talvane::tray::TrayHostWatch>([&tray](bool present) { tray.tray_host_changed(present); });
+  });
+  const int status = app.run();
+  watch.reset();
+  {
+    // The icon's menu calls into the tray service; it goes first.
+    std::lock_guard lock(background.tray_lock);
+    background.tray.reset();
+  }
+  app.set_close_rule(nullptr);
+  running = nullptr;
+  return status;
+}
 
 }  // namespace
 
@@ -62,14 +126,7 @@ int main(int argc, char** argv) {
   }
 
   try {
-    const talvane::content::AssetStore assets(talvane::content::embedded_assets());
-    if (!assets.find(talvane::content::kIndexPath)) throw std::runtime_error("the asset table has no index page");
-    talvane::Application app(records, assets, options);
-    running = &app;
-    talvane::register_services(app);
-    const int status = app.run();
-    running = nullptr;
-    return status;
+    return run(options, running);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "error while running Talvane\n%s\n", error.what());
     return 1;

@@ -23,8 +23,9 @@ bool is_openable_url(std::string_view url) {
 
 void register_shell_commands(Application& app) {
   auto& commands = app.commands();
+  constexpr std::string_view kService = "shell";
 
-  commands.add("shell:open", {ArgSpec{"url", ArgType::Text}}, [](const nlohmann::json& args, Reply reply) {
+  commands.add(kService, "shell:open", {ArgSpec{"url", ArgType::Text}}, [](const nlohmann::json& args, Reply reply) {
     const auto url = args["url"].get<std::string>();
     if (!is_openable_url(url)) return reply.reject("Not a link the desktop can open: " + url);
     GError* error = nullptr;
@@ -37,17 +38,17 @@ void register_shell_commands(Application& app) {
     reply.resolve();
   });
 
-  commands.add("window:request_attention", {}, [&app](const nlohmann::json&, Reply reply) {
+  commands.add(kService, "window:request_attention", {}, [&app](const nlohmann::json&, Reply reply) {
     if (app.window() && !gtk_window_is_active(app.window())) gtk_window_set_urgency_hint(app.window(), TRUE);
     reply.resolve();
   });
 
-  commands.add("app:version", {}, [](const nlohmann::json&, Reply reply) {
+  commands.add(kService, "app:version", {}, [](const nlohmann::json&, Reply reply) {
     reply.resolve(std::string(config::kVersion));
   });
 
   // The start-up benchmark reads this line; nothing else depends on it.
-  commands.add("app:first_paint", {}, [](const nlohmann::json&, Reply reply) {
+  commands.add(kService, "app:first_paint", {}, [](const nlohmann::json&, Reply reply) {
     if (g_getenv("TALVANE_STARTUP_TRACE")) {
       timespec now{};
       clock_gettime(CLOCK_MONOTONIC, &now);

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/main_thread.h"
+#include "bridge/main_thread.h"
 #include "bridge/command_channel.h"
 
 namespace talvane {

@@ -31,8 +31,10 @@ constexpr std::string_view kClickHandler = R"JS((function () {
     try { url = new URL(link.href, document.baseURI); } catch (_) { return; }
     if (schemes.indexOf(url.protocol) < 0) return;
     e.preventDefault();
-    var host = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.talvane;
-    if (host) host.postMessage({ cmd: 'shell:open', args: { url: url.href } }).catch(function () {});
+    // Through the host's relay, the page's only road to the host; the answer is not awaited.
+    document.dispatchEvent(new CustomEvent('talvane-host-command', {
+      detail: JSON.stringify({ id: 'click', cmd: 'shell:open', args: { url: url.href } }),
+    }));
   });
 })();)JS";
 

@@ -10,6 +10,7 @@ namespace talvane::content {
 
 // Our own URL scheme, answered from the asset table.
 inline constexpr std::string_view kScheme = "talvane";
+inline constexpr std::string_view kClientBase = "talvane://app/";
 inline constexpr std::string_view kStartUrl = "talvane://app/index.html";
 
 // Registers the scheme on the context (secure and CORS-enabled: WebKitGTK otherwise bypasses a

@@ -28,7 +28,7 @@ void close_quietly(int fd) {
 
 // Connects within the time limit; the socket comes back blocking. Returns the descriptor or the
 // system's error text.
-std::variant<int, std::string> connect_within(const addrinfo& address, std::chrono::milliseconds limit) {
+std::variant<int, std::string> connect_within(const addrinfo& address, std::chrono::steady_clock::time_point deadline) {
   const int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, address.ai_protocol);
   if (fd < 0) return system_error_text(errno);
   int rc;
@@ -41,7 +41,6 @@ std::variant<int, std::string> connect_within(const addrinfo& address, std::chro
     return system_error_text(error);
   }
   if (rc != 0) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
@@ -76,7 +75,8 @@ std::variant<int, std::string> connect_within(const addrinfo& address, std::chro
   return fd;
 }
 
-void read_until_closed(Game& game, int fd, std::uint64_t generation, const EventSink& sink) {
+void read_until_closed(std::shared_ptr<Game> held, int fd, std::uint64_t generation, const EventSink& sink) {
+  Game& game = *held;
   StreamDecoder decoder;
   std::string buffer(kReadBufferBytes, '\0');
   for (;;) {
@@ -119,6 +119,17 @@ std::optional<std::string> Stream::send_all(std::string_view data) {
   return std::nullopt;
 }
 
+std::variant<int, std::string> connect_first(const addrinfo* addresses, std::chrono::steady_clock::time_point deadline) {
+  // A realm host may answer on only one of its addresses (an IPv6 address with no route, say):
+  // each is tried in the resolver's order until one connects, all within the one time limit.
+  std::variant<int, std::string> connected = system_error_text(ETIMEDOUT);
+  for (const addrinfo* address = addresses; address; address = address->ai_next) {
+    connected = connect_within(*address, deadline);
+    if (std::holds_alternative<int>(connected) || std::chrono::steady_clock::now() >= deadline) break;
+  }
+  return connected;
+}
+
 bool accepts_endpoint(std::string_view host, unsigned port) {
   return port == config::kGamePort && (host == config::kRealmHostMain || host == config::kRealmHostTest);
 }
@@ -128,7 +139,9 @@ bool is_current(Game& game, std::uint64_t generation) {
   return game.generation == generation;
 }
 
-std::optional<std::string> connect(Game& game, const std::string& host, unsigned port, EventSink sink) {
+std::optional<std::string> connect(const std::shared_ptr<Game>& held, const std::string& host, unsigned port,
+                                   EventSink sink) {
+  Game& game = *held;
   if (!accepts_endpoint(host, port)) return "Unsupported game server " + host + ":" + std::to_string(port);
 
   std::uint64_t generation;
@@ -152,7 +165,7 @@ std::optional<std::string> connect(Game& game, const std::string& host, unsigned
   const int resolved = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
   if (resolved != 0) return resolved == EAI_SYSTEM ? system_error_text(errno) : std::string(::gai_strerror(resolved));
   if (!found) return std::string("The game server's address could not be found.");
-  auto connected = connect_within(*found, kConnectTimeout);
+  auto connected = connect_first(found, std::chrono::steady_clock::now() + kConnectTimeout);
   ::freeaddrinfo(found);
   if (auto* error = std::get_if<std::string>(&connected)) return *error;
   const int fd = std::get<int>(connected);
@@ -170,7 +183,7 @@ std::optional<std::string> connect(Game& game, const std::string& host, unsigned
     game.stream = stream;
   }
   try {
-    std::thread(read_until_closed, std::ref(game), reader_fd, generation, std::move(sink)).detach();
+    std::thread(read_until_closed, held, reader_fd, generation, std::move(sink)).detach();
   } catch (const std::system_error& error) {
     close_quietly(reader_fd);
     std::lock_guard lock(game.stream_lock);

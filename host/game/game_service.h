@@ -1,12 +1,13 @@
 #pragma once
+// game_connect and game_write; the readers' events reach the page through the main loop.
+#include <memory>
 
-namespace talvane {
-class Application;
-}
+#include "bridge/command_channel.h"
+#include "bridge/shell.h"
+#include "game/connection.h"
 
 namespace talvane::game {
 
-// game_connect and game_write; the readers' events reach the page through the main loop.
-void register_commands(Application& app);
+void register_commands(bridge::CommandChannel& commands, std::shared_ptr<Game> record, Shell& shell);
 
 }  // namespace talvane::game

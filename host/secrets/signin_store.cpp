@@ -67,28 +67,31 @@ Outcome delete_list(const std::string& realm) {
 }
 
 void register_commands(bridge::CommandChannel& commands) {
+  // The key store's reads and writes stay in the page's order among themselves; a call waiting
+  // at an unlock prompt holds back only them.
+  constexpr std::string_view kService = "secrets";
   const auto text = [](const nlohmann::json& args, const char* name) { return args.at(name).get<std::string>(); };
 
-  commands.add("signin_key_get", {ArgSpec{"realm", ArgType::Text}}, [text](const nlohmann::json& args, Reply reply) {
+  commands.add(kService, "signin_key_get", {ArgSpec{"realm", ArgType::Text}}, [text](const nlohmann::json& args, Reply reply) {
     answer_from_worker(std::move(reply), [realm = text(args, "realm")] { return get_key(realm); });
   });
-  commands.add("signin_key_set", {ArgSpec{"realm", ArgType::Text}, ArgSpec{"key", ArgType::Text}},
+  commands.add(kService, "signin_key_set", {ArgSpec{"realm", ArgType::Text}, ArgSpec{"key", ArgType::Text}},
                [text](const nlohmann::json& args, Reply reply) {
                  answer_from_worker(std::move(reply),
                                     [realm = text(args, "realm"), key = text(args, "key")] { return set_key(realm, key); });
                });
-  commands.add("signin_key_delete", {ArgSpec{"realm", ArgType::Text}}, [text](const nlohmann::json& args, Reply reply) {
+  commands.add(kService, "signin_key_delete", {ArgSpec{"realm", ArgType::Text}}, [text](const nlohmann::json& args, Reply reply) {
     answer_from_worker(std::move(reply), [realm = text(args, "realm")] { return delete_key(realm); });
   });
-  commands.add("signin_keys_get", {ArgSpec{"realm", ArgType::Text}}, [text](const nlohmann::json& args, Reply reply) {
+  commands.add(kService, "signin_keys_get", {ArgSpec{"realm", ArgType::Text}}, [text](const nlohmann::json& args, Reply reply) {
     answer_from_worker(std::move(reply), [realm = text(args, "realm")] { return get_list(realm); });
   });
-  commands.add("signin_keys_set", {ArgSpec{"realm", ArgType::Text}, ArgSpec{"doc", ArgType::Text}},
+  commands.add(kService, "signin_keys_set", {ArgSpec{"realm", ArgType::Text}, ArgSpec{"doc", ArgType::Text}},
                [text](const nlohmann::json& args, Reply reply) {
                  answer_from_worker(std::move(reply),
                                     [realm = text(args, "realm"), doc = text(args, "doc")] { return set_list(realm, doc); });
                });
-  commands.add("signin_keys_delete", {ArgSpec{"realm", ArgType::Text}}, [text](const nlohmann::json& args, Reply reply) {
+  commands.add(kService, "signin_keys_delete", {ArgSpec{"realm", ArgType::Text}}, [text](const nlohmann::json& args, Reply reply) {
     answer_from_worker(std::move(reply), [realm = text(args, "realm")] { return delete_list(realm); });
   });
 }

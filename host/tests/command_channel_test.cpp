@@ -1,4 +1,5 @@
 #include "bridge/command_channel.h"
+#include "bridge/events.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -64,35 +65,70 @@ TEST(Channel, UnknownCommandIsNamed) {
   EXPECT_EQ(got.error, "Command nope not found");
 }
 
-TEST(Channel, AnswersInOrderOneAtATime) {
+TEST(Channel, AnswersAServicesCommandsInOrderOneAtATime) {
   CommandChannel channel;
   std::vector<Reply> held;
   int running = 0;
   int most_running = 0;
-  channel.add("slow", {}, [&](const json&, Reply reply) {
+  channel.add("store", "slow", {}, [&](const json&, Reply reply) {
     ++running;
     most_running = std::max(most_running, running);
     held.push_back(std::move(reply));
   });
-  channel.add("fast", {}, [&](const json&, Reply reply) { reply.resolve("fast"); });
+  channel.add("store", "fast", {}, [&](const json&, Reply reply) { reply.resolve("fast"); });
+  channel.add("store", "needs_on", {ArgSpec{"on", ArgType::Boolean}}, [&](const json&, Reply reply) { reply.resolve(); });
   std::vector<std::string> answers;
   channel.dispatch("slow", json::object(), [&](Outcome o) { answers.push_back("slow:" + o.value.get<std::string>()); });
   channel.dispatch("fast", json::object(), [&](Outcome o) { answers.push_back(o.value.get<std::string>()); });
-  channel.dispatch("missing", json::object(), [&](Outcome o) { answers.push_back(o.error); });
+  channel.dispatch("needs_on", json::object(), [&](Outcome o) { answers.push_back(o.error); });
   drain();
-  EXPECT_TRUE(answers.empty()) << "nothing may overtake the slow command";
+  EXPECT_TRUE(answers.empty()) << "nothing of the same service may overtake the slow command";
   ASSERT_EQ(held.size(), 1u);
   --running;
   held[0].resolve("done");
   drain();
-  EXPECT_EQ(answers, (std::vector<std::string>{"slow:done", "fast", "Command missing not found"}));
+  EXPECT_EQ(answers, (std::vector<std::string>{"slow:done", "fast", "Command needs_on is missing its argument `on`."}));
   EXPECT_EQ(most_running, 1);
+}
+
+// A key-store call held at an unlock prompt must not hold back the leave, the tray or opening a
+// page; the held service's later calls still wait for it.
+TEST(Channel, ServicesDoNotWaitForEachOther) {
+  CommandChannel channel;
+  std::vector<Reply> prompt;
+  channel.add("secrets", "signin_keys_get", {}, [&](const json&, Reply reply) { prompt.push_back(std::move(reply)); });
+  channel.add("secrets", "signin_keys_set", {}, [&](const json&, Reply reply) { reply.resolve("set"); });
+  channel.add("tray", "leaving_done", {}, [&](const json&, Reply reply) { reply.resolve("left"); });
+  channel.add("shell", "shell:open", {}, [&](const json&, Reply reply) { reply.resolve("opened"); });
+  std::vector<std::string> answers;
+  const auto note = [&](Outcome o) { answers.push_back(o.value.get<std::string>()); };
+  channel.dispatch("signin_keys_get", json::object(), note);
+  channel.dispatch("signin_keys_set", json::object(), note);
+  channel.dispatch("leaving_done", json::object(), note);
+  channel.dispatch("shell:open", json::object(), note);
+  drain();
+  EXPECT_EQ(answers, (std::vector<std::string>{"left", "opened"}));
+  ASSERT_EQ(prompt.size(), 1u);
+  prompt[0].resolve("unlocked");
+  drain();
+  EXPECT_EQ(answers, (std::vector<std::string>{"left", "opened", "unlocked", "set"}));
+}
+
+TEST(ClientCheck, OnlyOurClientMayCommand) {
+  const std::string_view base = "talvane://app/";
+  EXPECT_TRUE(CommandChannel::is_our_client("talvane://app/index.html", base));
+  EXPECT_TRUE(CommandChannel::is_our_client("talvane://app/index.html?style=demo", base));
+  for (const char* other : {"talvane://other/index.html", "talvane://app.evil/index.html", "about:blank", "data:text/html,x",
+                            "file:///tmp/x.html", "https://talvane5.net/", ""}) {
+    EXPECT_FALSE(CommandChannel::is_our_client(other, base)) << other;
+  }
+  EXPECT_FALSE(CommandChannel::is_our_client("talvane://app/index.html", "")) << "no client, no commands";
 }
 
 TEST(Channel, AHandlerThatDropsItsReplyDoesNotWedgeTheQueue) {
   CommandChannel channel;
-  channel.add("forgetful", {}, [](const json&, Reply) {});
-  channel.add("ok", {}, [](const json&, Reply reply) { reply.resolve(1); });
+  channel.add("svc", "forgetful", {}, [](const json&, Reply) {});
+  channel.add("svc", "ok", {}, [](const json&, Reply reply) { reply.resolve(1); });
   std::vector<Outcome> got;
   channel.dispatch("forgetful", json::object(), [&](Outcome o) { got.push_back(std::move(o)); });
   channel.dispatch("ok", json::object(), [&](Outcome o) { got.push_back(std::move(o)); });
@@ -105,7 +141,7 @@ TEST(Channel, AHandlerThatDropsItsReplyDoesNotWedgeTheQueue) {
 TEST(Channel, BadArgumentsAreRejectedBeforeTheHandlerRuns) {
   CommandChannel channel;
   bool ran = false;
-  channel.add("needs_on", {ArgSpec{"on", ArgType::Boolean}}, [&](const json&, Reply reply) {
+  channel.add("svc", "needs_on", {ArgSpec{"on", ArgType::Boolean}}, [&](const json&, Reply reply) {
     ran = true;
     reply.resolve();
   });
@@ -113,6 +149,20 @@ TEST(Channel, BadArgumentsAreRejectedBeforeTheHandlerRuns) {
   channel.dispatch("needs_on", json{{"on", "yes"}}, [&](Outcome o) { got = std::move(o); });
   EXPECT_FALSE(ran);
   EXPECT_EQ(got.error, "Command needs_on: argument `on` must be a boolean.");
+}
+
+TEST(HostEvents, PayloadTravelsAsOneInertLiteral) {
+  const std::string payload = "\"'); alert(1); //\u2028 </script> \xff";
+  const auto script = event_script("game-data", payload);
+  const std::string head = "window.dispatchEvent(new CustomEvent('talvane-host-event', { detail: ";
+  const std::string tail = " })); true";
+  ASSERT_EQ(script.rfind(head, 0), 0u);
+  ASSERT_EQ(script.substr(script.size() - tail.size()), tail);
+  const auto literal = script.substr(head.size(), script.size() - head.size() - tail.size());
+  for (unsigned char c : literal) EXPECT_LT(c, 0x80) << "ASCII only, so no line separator ends the script";
+  const auto detail = nlohmann::json::parse(literal);
+  EXPECT_EQ(detail["name"], "game-data");
+  EXPECT_EQ(detail["payload"].get<std::string>().substr(0, 30), payload.substr(0, 30));
 }
 
 }  // namespace

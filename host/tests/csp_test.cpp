@@ -6,7 +6,6 @@
 #include <set>
 #include <sstream>
 
-#include "bridge/events.h"
 #include "content/scheme.h"
 
 namespace talvane::content {
@@ -56,20 +55,6 @@ TEST(IndexInjection, PutsTheClickHandlerFirstInHeadWithTheNonce) {
   EXPECT_NE(html.find(click_handler_script()), std::string::npos);
   // No <head> at all: the script still runs first.
   EXPECT_EQ(inject_into_index("<p>x</p>", "n").rfind("<script nonce=\"n\">", 0), 0u);
-}
-
-TEST(HostEvents, PayloadTravelsAsOneInertLiteral) {
-  const std::string payload = "\"'); alert(1); //\u2028 </script> \xff";
-  const auto script = bridge::event_script("game-data", payload);
-  const std::string head = "window.dispatchEvent(new CustomEvent('talvane-host-event', { detail: ";
-  const std::string tail = " })); true";
-  ASSERT_EQ(script.rfind(head, 0), 0u);
-  ASSERT_EQ(script.substr(script.size() - tail.size()), tail);
-  const auto literal = script.substr(head.size(), script.size() - head.size() - tail.size());
-  for (unsigned char c : literal) EXPECT_LT(c, 0x80) << "ASCII only, so no line separator ends the script";
-  const auto detail = nlohmann::json::parse(literal);
-  EXPECT_EQ(detail["name"], "game-data");
-  EXPECT_EQ(detail["payload"].get<std::string>().substr(0, 30), payload.substr(0, 30));
 }
 
 }  // namespace

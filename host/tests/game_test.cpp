@@ -1,5 +1,6 @@
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <netdb.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -198,11 +199,11 @@ class GameConnection : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(server.bound()) << "the game port 43302 on loopback is taken"; }
   void TearDown() override {
-    std::lock_guard lock(game.stream_lock);
-    game.stream.reset();
+    std::lock_guard lock(game->stream_lock);
+    game->stream.reset();
   }
   // The readers may outlive a test by a moment; the record they hold must not.
-  Game& game = *new Game();
+  std::shared_ptr<Game> game = std::make_shared<Game>();
   Events& events = *new Events();
   Server server;
 };
@@ -210,16 +211,16 @@ class GameConnection : public testing::Test {
 TEST_F(GameConnection, RefusesOtherHostsAndPortsWithTheExactText) {
   EXPECT_EQ(connect(game, "127.0.0.1", 43303, events.sink()), "Unsupported game server 127.0.0.1:43303");
   EXPECT_EQ(connect(game, "example.org", 43302, events.sink()), "Unsupported game server example.org:43302");
-  EXPECT_EQ(game.generation, 0u) << "a refused connect is no new generation";
-  EXPECT_EQ(write(game, "x"), "Not connected to the game.");
+  EXPECT_EQ(game->generation, 0u) << "a refused connect is no new generation";
+  EXPECT_EQ(write(*game, "x"), "Not connected to the game.");
 }
 
 TEST_F(GameConnection, CarriesTextBothWaysAndReportsTheClose) {
   ASSERT_EQ(connect(game, "127.0.0.1", 43302, events.sink()), std::nullopt);
   const int peer = server.accept_one();
-  EXPECT_EQ(write(game, ""), std::nullopt) << "an empty write succeeds";
-  EXPECT_EQ(write(game, std::string_view("4\0", 2)), std::nullopt);
-  EXPECT_EQ(write(game, "caf\xC3\xA9"), std::nullopt);
+  EXPECT_EQ(write(*game, ""), std::nullopt) << "an empty write succeeds";
+  EXPECT_EQ(write(*game, std::string_view("4\0", 2)), std::nullopt);
+  EXPECT_EQ(write(*game, "caf\xC3\xA9"), std::nullopt);
   send_text(peer, "\xC3");
   std::this_thread::sleep_for(20ms);  // two reads, not one
   send_text(peer, "\xA9" "\xE9" "a");
@@ -234,7 +235,7 @@ TEST_F(GameConnection, CarriesTextBothWaysAndReportsTheClose) {
 
   // The dead connection stays: a write now fails with the system's text, without a SIGPIPE.
   std::optional<std::string> error;
-  for (int i = 0; i < 50 && !error; ++i) error = write(game, std::string(4096, 'x'));
+  for (int i = 0; i < 50 && !error; ++i) error = write(*game, std::string(4096, 'x'));
   ASSERT_TRUE(error.has_value());
   EXPECT_NE(*error, "Not connected to the game.");
 }
@@ -252,8 +253,8 @@ TEST_F(GameConnection, ASecondConnectSilencesTheFirst) {
   std::this_thread::sleep_for(50ms);  // room for a stray first-connection event to show up
   std::lock_guard hold(events.lock);
   for (const auto& e : events.seen) EXPECT_EQ(e.generation, 2u) << e.name;
-  EXPECT_TRUE(is_current(game, 2));
-  EXPECT_FALSE(is_current(game, 1));
+  EXPECT_TRUE(is_current(*game, 2));
+  EXPECT_FALSE(is_current(*game, 1));
 }
 
 TEST_F(GameConnection, ARefusedConnectionAnswersTheSystemsText) {
@@ -261,7 +262,46 @@ TEST_F(GameConnection, ARefusedConnectionAnswersTheSystemsText) {
   const auto error = connect(game, "127.0.0.1", 43302, events.sink());
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(*error, "Connection refused");
-  EXPECT_EQ(write(game, "x"), "Not connected to the game.") << "no stream is kept from a failed connect";
+  EXPECT_EQ(write(*game, "x"), "Not connected to the game.") << "no stream is kept from a failed connect";
+}
+
+// A realm host may answer on only one of its addresses: each is tried, in the resolver's order.
+TEST_F(GameConnection, TriesEveryAddressInOrder) {
+  auto address = [](int family, const char* text, sockaddr_storage& storage) {
+    addrinfo info{};
+    info.ai_family = family;
+    info.ai_socktype = SOCK_STREAM;
+    if (family == AF_INET6) {
+      auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
+      in6->sin6_family = AF_INET6;
+      in6->sin6_port = htons(43302);
+      ::inet_pton(AF_INET6, text, &in6->sin6_addr);
+      info.ai_addrlen = sizeof(sockaddr_in6);
+    } else {
+      auto* in4 = reinterpret_cast<sockaddr_in*>(&storage);
+      in4->sin_family = AF_INET;
+      in4->sin_port = htons(43302);
+      ::inet_pton(AF_INET, text, &in4->sin_addr);
+      info.ai_addrlen = sizeof(sockaddr_in);
+    }
+    info.ai_addr = reinterpret_cast<sockaddr*>(&storage);
+    return info;
+  };
+  sockaddr_storage six{}, four{};
+  addrinfo refused = address(AF_INET6, "::1", six);  // nothing listens on IPv6
+  addrinfo listening = address(AF_INET, "127.0.0.1", four);
+  refused.ai_next = &listening;
+  const auto deadline = std::chrono::steady_clock::now() + kConnectTimeout;
+
+  auto connected = connect_first(&refused, deadline);
+  ASSERT_TRUE(std::holds_alternative<int>(connected)) << std::get<std::string>(connected);
+  ::close(std::get<int>(connected));
+
+  listening.ai_next = nullptr;
+  server.stop();
+  auto failed = connect_first(&refused, deadline);
+  ASSERT_TRUE(std::holds_alternative<std::string>(failed));
+  EXPECT_EQ(std::get<std::string>(failed), "Connection refused") << "the last address's error";
 }
 
 TEST_F(GameConnection, WritesNeverInterleave) {
@@ -271,13 +311,13 @@ TEST_F(GameConnection, WritesNeverInterleave) {
   const std::string b(1 << 20, 'b');
   std::string received;
   std::thread reader([&] { received = read_all(peer); });
-  std::thread wa([&] { EXPECT_EQ(write(game, a), std::nullopt); });
-  std::thread wb([&] { EXPECT_EQ(write(game, b), std::nullopt); });
+  std::thread wa([&] { EXPECT_EQ(write(*game, a), std::nullopt); });
+  std::thread wb([&] { EXPECT_EQ(write(*game, b), std::nullopt); });
   wa.join();
   wb.join();
   {
-    std::lock_guard lock(game.stream_lock);
-    game.stream->shut_down();
+    std::lock_guard lock(game->stream_lock);
+    game->stream->shut_down();
   }
   reader.join();
   ::close(peer);
@@ -293,13 +333,13 @@ TEST_F(GameConnection, ThousandConnectDropCyclesLeakNothing) {
     if (cycle % 3 == 0) send_text(peer, "x");
     if (cycle % 2 == 0) ::close(peer);  // the server drops it; otherwise the next connect does
     else {
-      ASSERT_EQ(write(game, "y"), std::nullopt);
+      ASSERT_EQ(write(*game, "y"), std::nullopt);
       ::close(peer);
     }
   }
   {
-    std::lock_guard lock(game.stream_lock);
-    game.stream.reset();
+    std::lock_guard lock(game->stream_lock);
+    game->stream.reset();
   }
   // Every reader closes its own handle as it ends.
   for (int i = 0; i < 500 && open_descriptors() > before; ++i) std::this_thread::sleep_for(10ms);

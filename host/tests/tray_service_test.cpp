@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include <glib.h>
+
 #include "tray/keep_playing.h"
 
 namespace talvane::tray {
@@ -18,10 +20,13 @@ class FakeShell : public Shell {
     events.emplace_back(name);
     done(true);
   }
-  void request_exit(int) override {}
+  void request_exit(int) override { ++exits; }
   void show_main_window() override { ++shown; }
+  void show_notice(std::string_view text) override { notices.emplace_back(text); }
   std::vector<std::string> events;
+  std::vector<std::string> notices;
   int shown = 0;
+  int exits = 0;
 };
 
 class FakeTray : public TrayIcon {
@@ -60,19 +65,38 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"trailing_nel", "Frodo\xC2\x85", "Frodo \u00B7 in the realm"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// Records and shell outlive any leaving timer a quit starts, as in the app.
+using Built = std::variant<std::shared_ptr<TrayIcon>, std::string>;
+
 struct World {
-  Records& records = *new Records();
-  FakeShell& shell = *new FakeShell();
+  Leaving leaving;
+  Background background;
+  FakeShell shell;
   std::filesystem::path dir;
   std::filesystem::path file;
+  std::shared_ptr<FakeTray> tray = std::make_shared<FakeTray>();
+  std::optional<bool> built_visible;
+  TrayActions actions;
+  int builds = 0;
+  std::optional<std::string> refuse;  // the factory's error, while set
+  std::unique_ptr<Service> service;
+
   World() {
     dir = std::filesystem::temp_directory_path() / ("tray-" + std::to_string(::getpid()) + "-" +
                                                    testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     file = dir / "com.talvane5.desktop" / "keep-playing";
+    service = std::make_unique<Service>(leaving, background, shell, file, [this](TrayActions given, bool visible) -> Built {
+      ++builds;
+      if (refuse) return *refuse;
+      built_visible = visible;
+      actions = std::move(given);
+      return tray;
+    });
   }
-  ~World() { std::filesystem::remove_all(dir); }
+  ~World() {
+    service.reset();
+    std::filesystem::remove_all(dir);
+  }
   void write_file(const std::string& content) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << content;
@@ -95,16 +119,11 @@ class SetUpStep : public testing::TestWithParam<StartCase> {};
 TEST_P(SetUpStep, ReadsTheFileThenBuildsTheTrayVisibleOnlyWhenKeepingOn) {
   World world;
   if (GetParam().file) world.write_file(*GetParam().file);
-  world.records.background.keep_playing = !GetParam().keep_playing;  // the step must set it either way
-  auto tray = std::make_shared<FakeTray>();
-  std::optional<bool> built_visible;
-  set_up(world.records, world.shell, world.file, [&](TrayActions, bool visible) {
-    built_visible = visible;
-    return std::variant<std::shared_ptr<TrayIcon>, std::string>(tray);
-  });
-  EXPECT_EQ(world.records.background.keep_playing.load(), GetParam().keep_playing);
-  EXPECT_EQ(built_visible, GetParam().keep_playing);
-  EXPECT_EQ(world.records.background.tray, tray);
+  world.background.keep_playing = !GetParam().keep_playing;  // the step must set it either way
+  world.service->set_up(true);
+  EXPECT_EQ(world.background.keep_playing.load(), GetParam().keep_playing);
+  EXPECT_EQ(world.built_visible, GetParam().keep_playing);
+  EXPECT_EQ(world.background.tray, world.tray);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetUpStep,
@@ -113,20 +132,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetUpStep,
                                          StartCase{"missing", std::nullopt, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST(SetUpStep, WithoutATrayItSaysWhyAndRunsOn) {
+TEST(SetUpStep, WithNoOneToShowATrayNothingIsLoaded) {
   World world;
   testing::internal::CaptureStderr();
-  set_up(world.records, world.shell, world.file,
-         [](TrayActions, bool) { return std::variant<std::shared_ptr<TrayIcon>, std::string>(std::string("no service here")); });
+  world.service->set_up(false);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "No tray icon: no application-indicator service is running\n");
+  EXPECT_EQ(world.builds, 0);
+  EXPECT_EQ(world.background.tray, nullptr);
+}
+
+TEST(SetUpStep, WithoutATrayItSaysWhyAndRunsOn) {
+  World world;
+  world.refuse = "no service here";
+  testing::internal::CaptureStderr();
+  world.service->set_up(true);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "No tray icon: no service here\n");
-  EXPECT_EQ(world.records.background.tray, nullptr);
+  EXPECT_EQ(world.background.tray, nullptr);
+  EXPECT_FALSE(world.service->tray_shown());
 
   // keep_playing_set still changes, persists and shows the window; tray_status shows nothing.
-  set_keep_playing(world.records, world.shell, world.file, false);
-  EXPECT_FALSE(world.records.background.keep_playing.load());
+  world.service->set_keep_playing(false);
+  EXPECT_FALSE(world.background.keep_playing.load());
   EXPECT_EQ(world.file_content(), "0");
   EXPECT_EQ(world.shell.shown, 1);
-  show_tray_status(world.records, "Frodo");
+  world.service->show_status("Frodo");
 }
 
 TEST(SetUpStep, AMissingIndicatorLibraryIsReportedNotFatal) {
@@ -137,17 +166,39 @@ TEST(SetUpStep, AMissingIndicatorLibraryIsReportedNotFatal) {
 
 TEST(SetUpStep, TheMenuShowsTheWindowAndQuitStartsTheLeave) {
   World world;
-  TrayActions actions;
-  set_up(world.records, world.shell, world.file, [&](TrayActions given, bool) {
-    actions = std::move(given);
-    return std::variant<std::shared_ptr<TrayIcon>, std::string>(std::make_shared<FakeTray>());
-  });
-  actions.show();
+  world.service->set_up(true);
+  world.actions.show();
   EXPECT_EQ(world.shell.shown, 1);
-  actions.quit();
-  actions.quit();
+  world.actions.quit();
+  world.actions.quit();
   EXPECT_EQ(world.shell.events, std::vector<std::string>{"talvane-leaving"});
-  EXPECT_TRUE(world.records.leaving.started.load());
+  EXPECT_TRUE(world.leaving.started.load());
+}
+
+// A panel that starts after the app (at login, or restarted) still gets the tray; until then,
+// and once it has gone, closing the window minimises it (and says why, once) instead of hiding
+// it with no way back.
+TEST(LateTray, IsBuiltWhenAnIndicatorHostAppearsAndClosingFollowsIt) {
+  World world;
+  testing::internal::CaptureStderr();
+  world.service->set_up(false);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(world.service->on_close_requested(), CloseAction::Minimize);
+  EXPECT_EQ(world.service->on_close_requested(), CloseAction::Minimize);
+  EXPECT_EQ(world.shell.notices.size(), 1u) << "the player is told once";
+
+  world.service->tray_host_changed(true);
+  EXPECT_EQ(world.background.tray, world.tray);
+  EXPECT_EQ(world.service->on_close_requested(), CloseAction::Hide);
+  world.service->tray_host_changed(false);
+  world.service->tray_host_changed(true);
+  EXPECT_EQ(world.builds, 1) << "the tray is built once";
+
+  world.service->tray_host_changed(false);
+  EXPECT_EQ(world.service->on_close_requested(), CloseAction::Minimize);
+  world.service->set_keep_playing(false);
+  EXPECT_EQ(world.service->on_close_requested(), CloseAction::StartLeaving);
+  EXPECT_EQ(world.shell.notices.size(), 1u);
 }
 
 struct SwitchCase {
@@ -163,12 +214,11 @@ TEST_P(KeepPlayingSet, SwapsShowsOrHidesPersistsChangesAndShowsTheWindowWhenOff)
   const auto& c = GetParam();
   World world;
   world.write_file("keep");
-  auto tray = std::make_shared<FakeTray>();
-  world.records.background.tray = tray;
-  world.records.background.keep_playing = c.before;
-  set_keep_playing(world.records, world.shell, world.file, c.on);
-  EXPECT_EQ(world.records.background.keep_playing.load(), c.on);
-  EXPECT_EQ(tray->visible, std::vector<bool>{c.on});
+  world.background.tray = world.tray;
+  world.background.keep_playing = c.before;
+  world.service->set_keep_playing(c.on);
+  EXPECT_EQ(world.background.keep_playing.load(), c.on);
+  EXPECT_EQ(world.tray->visible, std::vector<bool>{c.on});
   EXPECT_EQ(world.file_content(), c.file_after);
   EXPECT_EQ(world.shell.shown, c.shown);
 }
@@ -184,22 +234,53 @@ TEST(KeepPlayingSet, AnUnwritableFileLeavesTheFlagInMemory) {
   World world;
   std::filesystem::create_directories(world.dir);
   std::ofstream(world.dir / "com.talvane5.desktop") << "a file where the folder should be";
-  world.records.background.keep_playing = true;
-  set_keep_playing(world.records, world.shell, world.file, false);
-  EXPECT_FALSE(world.records.background.keep_playing.load());
+  world.background.keep_playing = true;
+  world.service->set_keep_playing(false);
+  EXPECT_FALSE(world.background.keep_playing.load());
   EXPECT_EQ(world.shell.shown, 1);
 }
 
-TEST(TrayStatusCommand, UpdatesTheBuiltTray) {
+// The tray's commands as the page sends them, over a channel with nothing else on it.
+class TrayCommands : public testing::Test {
+ protected:
+  TrayCommands() {
+    world.service->set_up(true);
+    world.service->register_commands(channel);
+  }
+  bridge::Outcome call(const std::string& name, nlohmann::json args) {
+    bridge::Outcome got = bridge::Outcome::failure("no answer");
+    channel.dispatch(name, std::move(args), [&](bridge::Outcome o) { got = std::move(o); });
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    return got;
+  }
   World world;
-  auto tray = std::make_shared<FakeTray>();
-  world.records.background.tray = tray;
-  show_tray_status(world.records, "  Sam ");
-  show_tray_status(world.records, std::nullopt);
-  ASSERT_EQ(tray->statuses.size(), 2u);
-  EXPECT_EQ(tray->statuses[0], status_for("Sam"));
-  EXPECT_TRUE(tray->statuses[0].in_realm);
-  EXPECT_FALSE(tray->statuses[1].in_realm);
+  bridge::CommandChannel channel;
+};
+
+TEST_F(TrayCommands, StatusReachesTheTray) {
+  EXPECT_TRUE(call("tray_status", {{"name", "  Sam "}}).ok);
+  EXPECT_TRUE(call("tray_status", {{"name", nullptr}}).ok);
+  EXPECT_TRUE(call("tray_status", nlohmann::json::object()).ok);
+  ASSERT_EQ(world.tray->statuses.size(), 3u);
+  EXPECT_EQ(world.tray->statuses[0], status_for("Sam"));
+  EXPECT_FALSE(world.tray->statuses[1].in_realm);
+  EXPECT_FALSE(world.tray->statuses[2].in_realm);
+  EXPECT_EQ(call("tray_status", {{"name", 5}}).error, "Command tray_status: argument `name` must be a text or null.");
+}
+
+TEST_F(TrayCommands, KeepPlayingSetSwitchesAndPersists) {
+  EXPECT_TRUE(call("keep_playing_set", {{"on", false}}).ok);
+  EXPECT_FALSE(world.background.keep_playing.load());
+  EXPECT_EQ(world.file_content(), "0");
+  EXPECT_EQ(world.shell.shown, 1);
+  EXPECT_EQ(call("keep_playing_set", nlohmann::json::object()).error, "Command keep_playing_set is missing its argument `on`.");
+}
+
+TEST_F(TrayCommands, LeavingDoneAnswersThenExits) {
+  EXPECT_TRUE(call("leaving_done", nlohmann::json::object()).ok);
+  EXPECT_TRUE(world.leaving.finished.load());
+  EXPECT_EQ(world.shell.exits, 1);
 }
 
 }  // namespace

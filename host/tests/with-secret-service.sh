@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs a command on a private session bus with a fresh home: with "keyring", a real
 # gnome-keyring Secret Service unlocked with a throwaway password (an empty one does not
-# unlock); with "none", a bus that cannot start any service, as on a desktop without a store.
+# unlock); with "none", a bus that cannot start any service, as on a desktop without a store;
+# with "stalled", a Secret Service that never answers, as one held at its unlock prompt (the
+# stand-in is the STALLED_SECRET_SERVICE program).
 set -eu
 mode=$1
 shift
@@ -22,8 +24,15 @@ case "$mode" in
     export TALVANE_NO_SECRET_SERVICE=1
     dbus-run-session --config-file="$here/bare-session-bus.conf" -- "$@" || status=$?
     ;;
+  stalled)
+    export TALVANE_STALLED_SECRET_SERVICE=1
+    dbus-run-session --config-file="$here/bare-session-bus.conf" -- sh -c '
+      "$STALLED_SECRET_SERVICE" > "$HOME/stub.out" & stub=$!
+      for _ in $(seq 1 100); do grep -q ready "$HOME/stub.out" 2>/dev/null && break; sleep 0.05; done
+      "$@"; status=$?; kill $stub; exit $status' sh "$@" || status=$?
+    ;;
   *)
-    echo "usage: $0 keyring|none command..." >&2
+    echo "usage: $0 keyring|none|stalled command..." >&2
     exit 2
     ;;
 esac

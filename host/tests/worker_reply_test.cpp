@@ -17,14 +17,14 @@ using bridge::Outcome;
 TEST(AnswerFromWorker, KeepsTheLoopTurningAndTheOrderKept) {
   bridge::CommandChannel channel;
   std::atomic<bool> prompt_open{true};
-  channel.add("blocking", {}, [&](const nlohmann::json&, bridge::Reply reply) {
+  channel.add("store", "blocking", {}, [&](const nlohmann::json&, bridge::Reply reply) {
     answer_from_worker(std::move(reply), [&] {
       while (prompt_open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       return Outcome::success("unlocked");
     });
   });
-  channel.add("quick", {}, [](const nlohmann::json&, bridge::Reply reply) { reply.resolve("quick"); });
-  channel.add("failing", {}, [](const nlohmann::json&, bridge::Reply reply) {
+  channel.add("store", "quick", {}, [](const nlohmann::json&, bridge::Reply reply) { reply.resolve("quick"); });
+  channel.add("store", "failing", {}, [](const nlohmann::json&, bridge::Reply reply) {
     answer_from_worker(std::move(reply), [] { return Outcome::failure("the store's own words"); });
   });
 

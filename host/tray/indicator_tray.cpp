@@ -60,9 +60,11 @@ std::variant<IndicatorApi, std::string> load_api(const std::vector<std::string>&
   return api;
 }
 
+}  // namespace
+
 // A tray needs someone to show it: a StatusNotifier host on the session bus, or an XEmbed tray
 // on the X screen (the library falls back to it).
-bool has_tray_service() {
+bool tray_host_present() {
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (bus) {
@@ -88,6 +90,20 @@ bool has_tray_service() {
   }
   return false;
 }
+
+TrayHostWatch::TrayHostWatch(std::function<void(bool)> changed) : changed_(std::move(changed)) {
+  watch_ = g_bus_watch_name(
+      G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher", G_BUS_NAME_WATCHER_FLAGS_NONE,
+      [](GDBusConnection*, const gchar*, const gchar*, gpointer self) { static_cast<TrayHostWatch*>(self)->changed_(true); },
+      [](GDBusConnection*, const gchar*, gpointer self) { static_cast<TrayHostWatch*>(self)->changed_(tray_host_present()); },
+      this, nullptr);
+}
+
+TrayHostWatch::~TrayHostWatch() {
+  if (watch_) g_bus_unwatch_name(watch_);
+}
+
+namespace {
 
 // The indicator protocol names icons by file, so the compiled-in pictures are written to the
 // user's runtime directory, which the session owns and clears.
@@ -175,7 +191,7 @@ std::variant<std::shared_ptr<TrayIcon>, std::string> build_indicator_tray(TrayAc
                                                                          const std::vector<std::string>& libraries) {
   auto api = load_api(libraries);
   if (auto* error = std::get_if<std::string>(&api)) return *error;
-  if (!has_tray_service()) return std::string("no application-indicator service is running");
+  if (!tray_host_present()) return std::string("no application-indicator service is running");
   auto icon_dir = write_icons();
   if (auto* error = std::get_if<std::string>(&icon_dir)) return *error;
   auto tray = std::make_shared<IndicatorTray>(std::get<IndicatorApi>(api), std::move(actions));

@@ -1,26 +1,36 @@
 #include "tray/leaving.h"
 
-#include <thread>
-
 namespace talvane::tray {
 
-void start_leaving(Records& records, Shell& shell) {
-  if (records.leaving.started.exchange(true)) return;
-  shell.emit_event("talvane-leaving", nullptr, [&records, &shell](bool delivered) {
-    if (!delivered) finish_leaving(records, shell);
-  });
-  // The timer starts as the event goes out, not when its delivery is confirmed: a hung web
-  // process may never confirm, and the app must still quit. Records and shell live for the
-  // whole process, so the detached thread may hold them.
-  std::thread([&records, &shell] {
-    std::this_thread::sleep_for(kLeavingTimeout);
-    finish_leaving(records, shell);
-  }).detach();
+Leave::Leave(Leaving& record, Shell& shell, std::chrono::nanoseconds timeout)
+    : record_(record), shell_(shell), timeout_(timeout) {}
+
+Leave::~Leave() {
+  *alive_ = false;
+  // jthread's own destructor asks the timer to stop and joins it; the wait below wakes on that.
+  timer_ = std::jthread();
 }
 
-void finish_leaving(Records& records, Shell& shell) {
-  if (records.leaving.finished.exchange(true)) return;
-  shell.request_exit(0);
+void Leave::start() {
+  if (record_.started.exchange(true)) return;
+  std::weak_ptr<bool> alive = alive_;
+  shell_.emit_event("talvane-leaving", nullptr, [this, alive](bool delivered) {
+    if (!delivered && !alive.expired() && *alive.lock()) finish();
+  });
+  // The timer starts as the event goes out, not when its delivery is confirmed: a hung web
+  // process may never confirm, and the app must still quit.
+  timer_ = std::jthread([this](std::stop_token stop) {
+    std::unique_lock lock(lock_);
+    wake_.wait_for(lock, stop, timeout_, [] { return false; });
+    if (stop.stop_requested()) return;
+    lock.unlock();
+    finish();
+  });
+}
+
+void Leave::finish() {
+  if (record_.finished.exchange(true)) return;
+  shell_.request_exit(0);
 }
 
 }  // namespace talvane::tray

@@ -50,4 +50,22 @@ inline const std::vector<std::string> kIndicatorLibraries = {"libayatana-appindi
 std::variant<std::shared_ptr<TrayIcon>, std::string> build_indicator_tray(
     TrayActions actions, bool visible, const std::vector<std::string>& libraries = kIndicatorLibraries);
 
+// Whether someone shows trays now: a StatusNotifier host on the session bus, or an XEmbed tray
+// on the X screen.
+bool tray_host_present();
+
+// Follows the StatusNotifier watcher on the session bus for as long as it lives, so that a panel
+// that starts after the app (or restarts) is noticed. Main thread.
+class TrayHostWatch {
+ public:
+  explicit TrayHostWatch(std::function<void(bool present)> changed);
+  ~TrayHostWatch();
+  TrayHostWatch(const TrayHostWatch&) = delete;
+  TrayHostWatch& operator=(const TrayHostWatch&) = delete;
+
+ private:
+  std::function<void(bool)> changed_;
+  unsigned watch_ = 0;
+};
+
 }  // namespace talvane::tray

@@ -5,6 +5,7 @@ import { promisify } from 'node:util';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { startDesktopSession, type DesktopSession } from '../support/desktop.ts';
+import { startTrayWatcher, type TrayWatcher } from '../host/host-support.ts';
 import { appBinary, closeWindow, driveApp, isRunning, launchApp, waitFor, windowState, type DrivenApp, type RunningApp } from '../support/app.ts';
 
 const run = promisify(execFile);
@@ -12,6 +13,12 @@ const run = promisify(execFile);
 describe('the app in a desktop session', () => {
   let session: DesktopSession;
   const started: RunningApp[] = [];
+  let tray: TrayWatcher | undefined;
+
+  // A stand-in panel, so that closing hides the window behind its tray icon.
+  async function withTray(): Promise<void> {
+    tray = await startTrayWatcher(session);
+  }
 
   function start(): RunningApp {
     const app = launchApp(session);
@@ -31,10 +38,13 @@ describe('the app in a desktop session', () => {
   });
   afterEach(async () => {
     for (const app of started.splice(0)) await app.stop();
+    await tray?.stop();
+    tray = undefined;
     await session.close();
   });
 
   it('a second start hands over to the first, which shows its window again', async () => {
+    await withTray();
     const first = await startAndShow();
     await closeWindow(session);
     await waitFor(() => windowState(session), (s) => s === 'unmapped');
@@ -54,6 +64,7 @@ describe('the app in a desktop session', () => {
   });
 
   it('with keep-playing on (the default), closing only hides the window', async () => {
+    await withTray();
     const app = await startAndShow();
     await closeWindow(session);
     await waitFor(() => windowState(session), (s) => s === 'unmapped');

@@ -2,11 +2,13 @@
 // tray and its menu read and pressed over D-Bus as a panel would, the app's process found by its
 // bus name, and host commands called from the driven page.
 import { execFile, spawn, type ChildProcess } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { createInterface } from 'node:readline';
 import type { WebDriver } from 'selenium-webdriver';
+import { WebSocketServer } from 'ws';
 import type { DesktopSession } from '../support/desktop.ts';
 import { stopProcess } from '../support/desktop.ts';
 import { waitFor } from '../support/app.ts';
@@ -156,14 +158,35 @@ export interface CommandResult {
   error?: string;
 }
 
-/** Calls a host command from the page, as the client's bridge does. */
-export function callHost(driver: WebDriver, cmd: string, args: Record<string, unknown> = {}): Promise<CommandResult> {
+/**
+ * Calls a host command from the page's own world, through the host's relay, as the client's
+ * channel does. `frame` picks the document that asks: the page itself (the default), or a
+ * script to evaluate there that returns the window to ask from (an iframe's, say).
+ */
+export function callHost(
+  driver: WebDriver,
+  cmd: string,
+  args: Record<string, unknown> = {},
+  from = 'window',
+  timeoutMs = 5000,
+): Promise<CommandResult> {
   return driver.executeAsyncScript<CommandResult>(
     `const done = arguments[arguments.length - 1];
-     window.webkit.messageHandlers.talvane.postMessage({ cmd: arguments[0], args: arguments[1] })
-       .then((value) => done({ ok: true, value }), (e) => done({ ok: false, error: String(e && e.message !== undefined ? e.message : e) }));`,
+     const w = (${from});
+     const doc = w.document;
+     const id = 'e2e.' + Math.random().toString(36).slice(2);
+     const timer = setTimeout(() => done({ ok: false, error: 'no answer' }), arguments[2]);
+     doc.addEventListener('talvane-host-reply', function onReply(e) {
+       const reply = JSON.parse(e.detail);
+       if (reply.id !== id) return;
+       doc.removeEventListener('talvane-host-reply', onReply);
+       clearTimeout(timer);
+       done(reply.ok ? { ok: true, value: reply.value } : { ok: false, error: reply.error });
+     });
+     doc.dispatchEvent(new w.CustomEvent('talvane-host-command', { detail: JSON.stringify({ id, cmd: arguments[0], args: arguments[1] }) }));`,
     cmd,
     args,
+    timeoutMs,
   );
 }
 
@@ -172,4 +195,78 @@ export async function pageReady(driver: WebDriver): Promise<void> {
     () => driver.executeScript<boolean>('return document.readyState === "complete" && !!window.talvaneDesktop'),
     (ready) => ready,
   );
+}
+
+// The development build's site, where the page's game socket finds its relay.
+export const RELAY_PORT = 8043;
+
+export interface Relay {
+  closes: { code: number; reason: string }[];
+  connected: Promise<void>;
+  /** Sends text to every connected page as the realm would. */
+  send(text: string): void;
+  stop(): Promise<void>;
+}
+
+/** A stand-in relay on the development site's port: records how each page's socket closes. */
+export async function startRelay(): Promise<Relay> {
+  const server = await waitFor(
+    () =>
+      new Promise<WebSocketServer | null>((resolve) => {
+        const s = new WebSocketServer({ host: '127.0.0.1', port: RELAY_PORT });
+        s.once('listening', () => resolve(s));
+        s.once('error', () => resolve(null));
+      }),
+    (s) => s !== null,
+    10_000,
+  );
+  const closes: { code: number; reason: string }[] = [];
+  const connected = new Promise<void>((resolve) =>
+    server!.on('connection', (ws) => {
+      resolve();
+      ws.on('close', (code, reason) => closes.push({ code, reason: reason.toString() }));
+    }),
+  );
+  return {
+    closes,
+    connected,
+    send(text) {
+      for (const client of server!.clients) client.send(text);
+    },
+    stop: () =>
+      new Promise<void>((resolve) => {
+        for (const client of server!.clients) client.terminate();
+        server!.close(() => resolve());
+      }),
+  };
+}
+
+export interface UrlHandler {
+  /** Every address the desktop handed to the stand-in handler so far, in order. */
+  opened(): string[];
+}
+
+/**
+ * The session's default handler for web, mail and phone addresses: a stand-in that only notes
+ * what it was asked to open, so no browser or mail program ever starts in a test.
+ */
+export function installUrlHandler(session: DesktopSession): UrlHandler {
+  const log = join(session.home, 'opened.txt');
+  const script = join(session.home, 'open-url.sh');
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
+  chmodSync(script, 0o755);
+  const schemes = ['http', 'https', 'mailto', 'tel'];
+  const applications = join(session.env.XDG_DATA_HOME!, 'applications');
+  mkdirSync(applications, { recursive: true });
+  writeFileSync(
+    join(applications, 'talvane-e2e-opener.desktop'),
+    ['[Desktop Entry]', 'Type=Application', 'Name=Opener', `Exec=${script} %u`, 'NoDisplay=true',
+      `MimeType=${schemes.map((s) => `x-scheme-handler/${s};`).join('')}`, ''].join('\n'),
+  );
+  mkdirSync(session.env.XDG_CONFIG_HOME!, { recursive: true });
+  writeFileSync(
+    join(session.env.XDG_CONFIG_HOME!, 'mimeapps.list'),
+    ['[Default Applications]', ...schemes.map((s) => `x-scheme-handler/${s}=talvane-e2e-opener.desktop`), ''].join('\n'),
+  );
+  return { opened: () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []) };
 }

@@ -1,48 +1,9 @@
 // The leaving handshake in the real app: the page is told, leaves the realm and answers; the app
 // exits when it does, or after its time limit when it does not.
-import { WebSocketServer } from 'ws';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { startDesktopSession, type DesktopSession } from '../support/desktop.ts';
 import { closeWindow, driveApp, waitFor, windowState, type DrivenApp } from '../support/app.ts';
-import { appPid, callHost, pageReady, processGone, whenGone } from './host-support.ts';
-
-// The development build's site, where the page's game socket finds its relay.
-const RELAY_PORT = 8043;
-
-interface Relay {
-  closes: { code: number; reason: string }[];
-  connected: Promise<void>;
-  stop(): Promise<void>;
-}
-
-async function startRelay(): Promise<Relay> {
-  const server = await waitFor(
-    () =>
-      new Promise<WebSocketServer | null>((resolve) => {
-        const s = new WebSocketServer({ host: '127.0.0.1', port: RELAY_PORT });
-        s.once('listening', () => resolve(s));
-        s.once('error', () => resolve(null));
-      }),
-    (s) => s !== null,
-    10_000,
-  );
-  const closes: { code: number; reason: string }[] = [];
-  const connected = new Promise<void>((resolve) =>
-    server!.on('connection', (ws) => {
-      resolve();
-      ws.on('close', (code, reason) => closes.push({ code, reason: reason.toString() }));
-    }),
-  );
-  return {
-    closes,
-    connected,
-    stop: () =>
-      new Promise<void>((resolve) => {
-        for (const client of server!.clients) client.terminate();
-        server!.close(() => resolve());
-      }),
-  };
-}
+import { appPid, callHost, pageReady, processGone, startRelay, whenGone, type Relay } from './host-support.ts';
 
 // The page hears the event; a silent page swallows it before the client's bridge can answer.
 async function watchLeaving(app: DrivenApp, silent: boolean): Promise<void> {

@@ -3,16 +3,30 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { startDesktopSession, type DesktopSession } from '../support/desktop.ts';
-import { closeWindow, driveApp, isRunning, launchApp, waitFor, windowState, type DrivenApp, type RunningApp } from '../support/app.ts';
+import {
+  closeWindow,
+  driveApp,
+  isRunning,
+  launchApp,
+  snapshotWindow,
+  waitFor,
+  watchMinimise,
+  windowState,
+  type DrivenApp,
+  type MinimiseWatch,
+  type RunningApp,
+} from '../support/app.ts';
 import {
   appPid,
   callHost,
   pageReady,
   pressMenu,
+  startRelay,
   startTrayWatcher,
   trayMenu,
   trayProperties,
   whenGone,
+  type Relay,
   type TrayItem,
   type TrayWatcher,
 } from './host-support.ts';
@@ -22,6 +36,8 @@ describe('the tray', () => {
   let watcher: TrayWatcher | undefined;
   let driven: DrivenApp | undefined;
   let launched: RunningApp | undefined;
+  let relay: Relay | undefined;
+  let minimise: MinimiseWatch | undefined;
 
   beforeEach(async () => {
     session = await startDesktopSession();
@@ -30,20 +46,45 @@ describe('the tray', () => {
     await driven?.quit();
     await launched?.stop();
     await watcher?.stop();
-    driven = launched = watcher = undefined;
+    await relay?.stop();
+    await minimise?.stop();
+    driven = launched = watcher = relay = minimise = undefined;
     await session.close();
   });
 
   const keepPlayingFile = () => join(session.env.XDG_CONFIG_HOME!, 'com.talvane5.desktop', 'keep-playing');
 
-  it('without an indicator service the app says why and runs on, closing still hides', async () => {
+  it('without an indicator service closing minimises, never hides, and the game stays connected', async () => {
+    relay = await startRelay();
+    minimise = await watchMinimise(session);
     launched = launchApp(session);
     await waitFor(() => windowState(session), (s) => s === 'viewable');
     await waitFor(() => launched!.output(), (out) => out.includes('No tray icon:'));
     expect(launched.output()).toContain('No tray icon: no application-indicator service is running\n');
+    await relay.connected;
+    await closeWindow(session);
+    await waitFor(() => minimise!.count(), (n) => n === 1);
+    // The player is told why, in the window they come back to.
+    await new Promise((r) => setTimeout(r, 300));
+    await snapshotWindow(session, 'host-no-tray-notice');
+    await closeWindow(session);
+    await waitFor(() => minimise!.count(), (n) => n === 2);
+    // Still in the task list (never unmapped), still running, still in the realm.
+    expect(await windowState(session)).toBe('viewable');
+    expect(isRunning(launched)).toBe(true);
+    expect(relay.closes).toEqual([]);
+  });
+
+  it('a panel that starts after the app gets the tray, and closing then hides the window', async () => {
+    launched = launchApp(session);
+    await waitFor(() => launched!.output(), (out) => out.includes('No tray icon:'));
+    watcher = await startTrayWatcher(session);
+    const item = await watcher.firstItem;
+    expect(await trayProperties(session, item)).toMatchObject({ status: 'Active', iconName: 'talvane-out-of-realm' });
     await closeWindow(session);
     await waitFor(() => windowState(session), (s) => s === 'unmapped');
-    expect(isRunning(launched)).toBe(true);
+    await pressMenu(session, item, 'Show Talvane');
+    await waitFor(() => windowState(session), (s) => s === 'viewable');
   });
 
   it('closes to the tray, comes back from its menu, shows who is in the realm and quits leaving the realm', async () => {

@@ -1,6 +1,7 @@
 // Starting the real executable, looking at its window as the desktop sees it, and driving its
 // page through WebKitWebDriver.
 import { execFile, spawn, type ChildProcess } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
@@ -41,8 +42,47 @@ export async function windowState(session: DesktopSession): Promise<'viewable' |
   return stdout.trim() as 'viewable' | 'unmapped' | 'missing';
 }
 
+/** The colour (#rrggbb) at a point of the app's window, as X shows it. */
+export async function windowPixel(session: DesktopSession, x: number, y: number): Promise<string> {
+  const { stdout } = await run(windowTool, ['pixel', 'Talvane', String(x), String(y)], { env: session.env });
+  return stdout.trim();
+}
+
+/** Writes a PNG of the app's whole window (the toolkit's parts too) under build/artefacts/screens/. */
+export async function snapshotWindow(session: DesktopSession, name: string): Promise<string> {
+  const dir = `${root}build/artefacts/screens`;
+  mkdirSync(dir, { recursive: true });
+  const file = `${dir}/${name}.png`;
+  await run(windowTool, ['snapshot', 'Talvane', file], { env: session.env });
+  return file;
+}
+
 export async function closeWindow(session: DesktopSession): Promise<void> {
   await run(windowTool, ['close', 'Talvane'], { env: session.env });
+}
+
+export interface MinimiseWatch {
+  /** How many times the app's window has asked to be minimised so far. */
+  count(): number;
+  stop(): Promise<void>;
+}
+
+/**
+ * Notes each request of the app's window to be minimised. The test desktop has no window
+ * manager to carry the request out, so the request itself is what a test can see.
+ */
+export async function watchMinimise(session: DesktopSession): Promise<MinimiseWatch> {
+  const child = spawn(windowTool, ['watch-minimise', 'Talvane'], { env: session.env, stdio: ['ignore', 'pipe', 'ignore'] });
+  let count = 0;
+  await new Promise<void>((resolve, reject) => {
+    child.once('exit', () => reject(new Error('the minimise watch ended early')));
+    child.stdout!.on('data', (d: Buffer) => {
+      const lines = d.toString().split('\n');
+      if (lines.includes('ready')) resolve();
+      count += lines.filter((l) => l === 'minimise').length;
+    });
+  });
+  return { count: () => count, stop: () => stopProcess(child) };
 }
 
 export async function waitFor<T>(probe: () => Promise<T> | T, accept: (value: T) => boolean, timeoutMs = 15_000): Promise<T> {

@@ -1,6 +1,6 @@
 #pragma once
 // What the host's services need from the window shell, as a small interface so that services
-// can be tested without a window.
+// neither include the app nor need a window in their tests.
 #include <functional>
 #include <string_view>
 
@@ -18,6 +18,9 @@ class Shell {
   virtual void request_exit(int status) = 0;
   // Unminimizes, shows and focuses the main window, if there is one. Main thread.
   virtual void show_main_window() = 0;
+  // Tells the player something about the window itself, once, where they will see it when they
+  // come back to it. Main thread.
+  virtual void show_notice(std::string_view text) = 0;
 };
 
 }  // namespace talvane
