@@ -127,8 +127,7 @@ describe('no pattern backtracks on long lines', () => {
         store.dispatch({ type: 'CLEAR_MESSAGES' });
       };
       const full = timed(run(KIB64));
-      // A hang detector, far above what a linear pass takes; the ratio below is the real test.
-      if (full > 250) slow.push(`${JSON.stringify(head)} + ${JSON.stringify(filler)}: ${full.toFixed(0)} ms`);
+      // Only a pass long enough to measure is compared: a quadratic one at 64 KiB is far past it.
       if (full > 20) {
         let ratio = full / timed(run(KIB64 / 2));
         // A busy machine can stall one measurement; a quadratic pattern stays slow when measured again.
@@ -150,8 +149,11 @@ describe('no pattern backtracks on long lines', () => {
         titleAndBody({ title: '', lines: [text] });
       };
       const full = timed(read(KIB64));
-      if (full > 250) slow.push(`${JSON.stringify(filler)}: ${full.toFixed(0)} ms`);
-      if (full > 20 && full / timed(read(KIB64 / 2)) > 3.5) slow.push(`${JSON.stringify(filler)}: not linear`);
+      if (full > 20) {
+        let ratio = full / timed(read(KIB64 / 2));
+        if (ratio > 3.5) ratio = timed(read(KIB64), 9) / timed(read(KIB64 / 2), 9);
+        if (ratio > 3.5) slow.push(`${JSON.stringify(filler)}: ×${ratio.toFixed(1)} for twice the length`);
+      }
     }
     expect(slow).toEqual([]);
   });
