@@ -2,6 +2,8 @@
 // app's processes) once painted, side by side with the floor: a minimal GTK + WebKitGTK window
 // showing a static page. Runs alternate app and floor so drift in the machine hits both alike.
 // Usage: tsx bench/startup/run.ts [runs]
+// STARTUP_BASE=<another build's talvane> runs that build in the same rounds too, so a change can
+// be told from the machine's mood: the floor's ratio swings by a fifth between quiet and busy hours.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -14,6 +16,7 @@ const root = fileURLToPath(new URL('../..', import.meta.url));
 const runs = Number(process.argv[2] ?? 7);
 const app = join(root, 'build/host/talvane');
 const floor = join(root, 'build/bench/startup-floor');
+const base = process.env.STARTUP_BASE;
 
 function buildFloor() {
   const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0', 'webkit2gtk-4.1'], { encoding: 'utf8' })
@@ -95,20 +98,28 @@ async function main() {
       const env = { ...session.env };
       delete env.WEBKIT_DISABLE_DMABUF_RENDERER;
       if (dmabuf !== 'default') env.WEBKIT_DISABLE_DMABUF_RENDERER = '1';
-      const results = { app: [] as { ms: number; pssMiB: number }[], floor: [] as { ms: number; pssMiB: number }[] };
-      await once(floor, env); // warm the file cache for both; cold means a new process, not a cold disk
+      type Run = { ms: number; pssMiB: number };
+      const results = { app: [] as Run[], floor: [] as Run[], base: [] as Run[] };
+      await once(floor, env); // warm the file cache for all; cold means a new process, not a cold disk
       await once(app, env);
+      if (base) await once(base, env);
       for (let i = 0; i < runs; i++) {
         results.floor.push(await once(floor, env));
         results.app.push(await once(app, env));
+        if (base) results.base.push(await once(base, env));
       }
-      const appMs = median(results.app.map((r) => r.ms));
       const floorMs = median(results.floor.map((r) => r.ms));
-      const appPss = median(results.app.map((r) => r.pssMiB));
       const floorPss = median(results.floor.map((r) => r.pssMiB));
       console.log(`startup (${dmabuf}, ${runs} runs each, medians)`);
-      console.log(`  first paint: app ${appMs.toFixed(0)} ms, floor ${floorMs.toFixed(0)} ms, ratio ${(appMs / floorMs).toFixed(2)}x (bar 1.30x)`);
-      console.log(`  PSS: app ${appPss.toFixed(0)} MiB, floor ${floorPss.toFixed(0)} MiB, difference ${(appPss - floorPss).toFixed(0)} MiB (bar +60 MiB)`);
+      const report = (name: string, runs: Run[]) => {
+        const ms = median(runs.map((r) => r.ms));
+        const pss = median(runs.map((r) => r.pssMiB));
+        console.log(`  first paint: ${name} ${ms.toFixed(0)} ms, floor ${floorMs.toFixed(0)} ms, ratio ${(ms / floorMs).toFixed(2)}x (bar 1.30x)`);
+        console.log(`  PSS: ${name} ${pss.toFixed(0)} MiB, floor ${floorPss.toFixed(0)} MiB, difference ${(pss - floorPss).toFixed(0)} MiB (bar +60 MiB)`);
+        return ms;
+      };
+      const appMs = report('app', results.app);
+      if (base) console.log(`  against ${base}: ${(appMs / report('base', results.base)).toFixed(2)}x its first paint`);
     }
   } finally {
     await session.close();
