@@ -112,6 +112,8 @@ const services: ScreenServices = {
   ...defaultServices,
   sendAnswer,
   sendCancel: () => connection.sendCancel(),
+  sendChat: (text) => connection.sendChat(text),
+  sendExamine: (name) => connection.sendExamine(name),
   scoreboard: pager,
   openExternal: (url) => bridge.openExternal(url),
   reload,

@@ -196,6 +196,9 @@ describe('sending', () => {
     ['sendPong', (c) => c.sendPong(), ['8\0']],
     ['sendPingRequest, two writes', (c) => c.sendPingRequest(7200), ['9\0', '1\x007200\0']],
     ['sendString', (c) => c.sendString('x'), ['x\0']],
+    ['sendChat drops a NUL inside the text', (c) => c.sendChat('hi\0' + '5\0Frodo'), ['4\0hi5Frodo\0']],
+    ['sendExamine drops a NUL inside the name', (c) => c.sendExamine('Fro\0do'), ['5\0Frodo\0']],
+    ['sendResponse drops a NUL inside the answer', (c) => c.sendResponse('a\0b'), ['1\0ab\0']],
   ])('%s', (_name, send, expected) => {
     send(makeConnection());
     expect(socket.writes).toEqual(expected);

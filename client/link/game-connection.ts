@@ -180,7 +180,7 @@ export class GameConnection {
   }
 
   sendResponse(answer: Answer): void {
-    this.sendString(Protocol.C_RESPONSE_PACKET + String(answer));
+    this.sendString(Protocol.C_RESPONSE_PACKET + field(String(answer)));
   }
 
   sendCancel(): void {
@@ -189,11 +189,11 @@ export class GameConnection {
   }
 
   sendChat(text: string): void {
-    this.sendString(Protocol.C_CHAT_PACKET + text);
+    this.sendString(Protocol.C_CHAT_PACKET + field(text));
   }
 
   sendExamine(name: string): void {
-    this.sendString(Protocol.C_EXAMINE_PACKET + name);
+    this.sendString(Protocol.C_EXAMINE_PACKET + field(name));
   }
 
   sendScoreboard(position: number): void {
@@ -352,4 +352,11 @@ export function sendAnswer(answer: Answer): void {
     console.error('Could not record the answer:', error);
   }
   answerRoute.connection.sendResponse(answer);
+}
+
+// NUL ends a field on the wire: one inside a text (pasted into chat, a raven, a report or a
+// question's answer) would close the field early and the realm would read the rest as further
+// packets.
+function field(text: string): string {
+  return text.includes('\0') ? text.replace(/\0/g, '') : text;
 }

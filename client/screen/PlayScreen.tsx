@@ -8,7 +8,7 @@ import { JavaScreen } from './java/JavaScreen.tsx';
 import { useMediaQuery } from './layout-mode.ts';
 import { LegacyScreen } from './legacy/LegacyScreen.tsx';
 import { ModernScreen } from './modern/ModernScreen.tsx';
-import { ScreenServicesProvider, type ScreenServices } from './services.tsx';
+import { ScreenServicesProvider, type ScreenServices } from './kit/services.tsx';
 import './screen.css';
 
 const selectUiStyle = (s: ClientState) => s.settings.uiStyle;

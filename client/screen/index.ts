@@ -1,6 +1,6 @@
 // The play screen: the root, its layouts, controls and dialogs.
 export { PlayScreen, type PlayScreenProps } from './PlayScreen.tsx';
-export { ScreenServicesProvider, useServices, defaultServices, type ScreenServices, type QuestionClaimer } from './services.tsx';
+export { ScreenServicesProvider, useServices, defaultServices, type ScreenServices, type QuestionClaimer } from './kit/services.tsx';
 export { ModernScreen, CornerIcons, type PhoneTab } from './modern/ModernScreen.tsx';
 export { LegacyScreen } from './legacy/LegacyScreen.tsx';
 export { JavaScreen } from './java/JavaScreen.tsx';

@@ -6,7 +6,7 @@ import type { ReactElement } from 'react';
 import { Provider } from 'react-redux';
 import { createClientStore, setCurrent, type ClientState, type DialogKind } from '../state/index.ts';
 import { modernTheme } from './kit/themes.ts';
-import { ScreenServicesProvider, defaultServices, type ScreenServices } from './services.tsx';
+import { ScreenServicesProvider, defaultServices, type ScreenServices } from './kit/services.tsx';
 
 // The test page has no real animation engine: canceled animations would surface as errors.
 MotionGlobalConfig.skipAnimations = true;

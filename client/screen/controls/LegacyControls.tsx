@@ -3,7 +3,7 @@ import { useDispatch, useSelector } from 'react-redux';
 import { Protocol } from '../../link/index.ts';
 import { clearButtons, deactivateCompass, type ClientState } from '../../state/index.ts';
 import { COMPASS_POINTS, firstButton, isRepeatClick, isShortcutBlocked, isSpaceBar, keypadDigitCompass, mainRowButton } from '../kit/index.ts';
-import { useServices } from '../services.tsx';
+import { useServices } from '../kit/services.tsx';
 import { throttle } from './answer-keys.ts';
 
 const ANIMATION_MS = 100;

@@ -1,5 +1,5 @@
 import { useSelector } from 'react-redux';
-import { useServices } from '../services.tsx';
+import { useServices } from '../kit/services.tsx';
 import { ConnectionFailedDialog, ErrorDialog, FarewellDialog, UpdateAvailableDialog, UpdateRequiredDialog } from './ConnectionDialogs.tsx';
 import { CoordinatesDialog, PlayerDialog, QuestionDialog } from './QuestionDialogs.tsx';
 import { ConnectionDetailsSheet, ExamineTable, PlayerInfoSheet, ScoreboardDialog } from './Sheets.tsx';

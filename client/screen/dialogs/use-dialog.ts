@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useDispatch, useSelector } from 'react-redux';
 import { clear, getPlayersOnce, type ClientState } from './store-readers.ts';
-import { useServices } from '../services.tsx';
+import { useServices } from '../kit/services.tsx';
 
 /** Closing, answering and cancelling, as every dialog does them. */
 export function useDialogActions() {

@@ -1,6 +1,6 @@
 import { useActionPad } from '../kit/index.ts';
 import { useAnswerKeys } from '../controls/answer-keys.ts';
-import { useServices } from '../services.tsx';
+import { useServices } from '../kit/services.tsx';
 import { JavaButtons, JavaCompass } from '../controls/JavaControls.tsx';
 import { JavaStoryPane } from '../story/StoryPanes.tsx';
 

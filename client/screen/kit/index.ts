@@ -47,3 +47,4 @@ export {
   type AnswererDeps,
 } from './action-pad.ts';
 export { planMove, takePlannedMove, PLANNED_MOVE_MAX_AGE_MS, type PlannedMove } from './planned-move.ts';
+export { ScreenServicesProvider, useServices, defaultServices, type ScreenServices, type QuestionClaimer } from './services.tsx';

@@ -1,7 +1,7 @@
 import { useSelector } from 'react-redux';
 import { realmOf, type ClientState } from '../../state/index.ts';
 import { LegacyButtons, LegacyCompass } from '../controls/LegacyControls.tsx';
-import { useServices } from '../services.tsx';
+import { useServices } from '../kit/services.tsx';
 import { LegacyStoryPane } from '../story/StoryPanes.tsx';
 
 const selectRealm = (s: ClientState) => realmOf(s.settings);

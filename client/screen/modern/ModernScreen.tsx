@@ -4,9 +4,10 @@ import type { ClientState } from '../../state/index.ts';
 import { Panel, useActionPad, type ActionPad } from '../kit/index.ts';
 import { useLayoutMode, type LayoutMode } from '../layout-mode.ts';
 import { useAnswerKeys } from '../controls/answer-keys.ts';
-import { useServices } from '../services.tsx';
+import { useServices } from '../kit/services.tsx';
 import { ModernButtons, ModernCompass } from '../controls/ModernControls.tsx';
 import { ModernStoryPane } from '../story/StoryPanes.tsx';
+import { CornerButtons } from '../corner-buttons.tsx';
 
 export type PhoneTab = 'adventure' | 'chat' | 'hero' | 'players';
 
@@ -35,7 +36,7 @@ function usePlayerCount(): number {
 export function CornerIcons({ children }: { children?: ReactNode }) {
   return (
     <div className="modern-corner" role="toolbar" aria-label="Corner">
-      {children}
+      {children ?? <CornerButtons look="modern" />}
     </div>
   );
 }

@@ -1,14 +1,20 @@
 import { createContext, useContext, type ReactNode } from 'react';
-import type { Answer, UpdateMembers } from '../link/index.ts';
-import { takePlannedMove, type PlannedMove } from './kit/index.ts';
+import type { Answer, UpdateMembers } from '../../link/index.ts';
+import { takePlannedMove, type PlannedMove } from './planned-move.ts';
 
 /**
- * What the play screen asks of the world outside the store: the realm, the host, the page.
- * The composition module hands in the real ones; tests hand in recorders.
+ * What the play screen and the realm's features ask of the world outside the store: the realm,
+ * the host, the page. It lives in the kit so realm features can reach the game connection
+ * without importing the screens. The composition module hands in the real ones; tests hand in
+ * recorders.
  */
 export interface ScreenServices {
   sendAnswer(answer: Answer): void;
   sendCancel(): void;
+  /** A chat line or chat command, as typed (the connection refuses NUL inside it). */
+  sendChat(text: string): void;
+  /** Asks the realm for a character's sheet. */
+  sendExamine(name: string): void;
   scoreboard: { prev(): void; next(): void; clear(): void };
   openExternal(url: string): void;
   /** Starts the client again from the beginning. */
@@ -41,6 +47,8 @@ const noop = () => {};
 export const defaultServices: ScreenServices = {
   sendAnswer: noop,
   sendCancel: noop,
+  sendChat: noop,
+  sendExamine: noop,
   scoreboard: { prev: noop, next: noop, clear: noop },
   openExternal: noop,
   reload: () => globalThis.location?.reload(),

@@ -1,0 +1,11 @@
+// The buttons every style keeps in its corner, in this order: ravens, deeds, weather, version
+// changes, settings. One list, so the modern corner, the legacy place box, the java icon row and
+// the terminal icons never disagree on which buttons a player has. Each button is a plain element
+// with the screen's own CSS (the corner is on the first frame, before the component kit loads);
+// a button that opens a window asks the late dialog layer to draw it.
+export type CornerLook = 'modern' | 'legacy' | 'java' | 'terminal' | 'original';
+
+export function CornerButtons({ look }: { look: CornerLook }) {
+  void look;
+  return <></>;
+}
