@@ -128,3 +128,4 @@ export {
   type CharacterNameSource,
   type ReportTimers,
 } from './tray-status.ts';
+export { AWAY_LOGIN_KEY, AWAY_RESUME_KEY } from './away/keys.ts';
