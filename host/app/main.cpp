@@ -5,10 +5,13 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "app/shell_commands.h"
 #include "app/single_instance.h"
+#include "bridge/build_version.h"
 #include "config.h"
 #include "content/asset_store.h"
 #include "content/embedded.h"
@@ -16,6 +19,7 @@
 #include "secrets/signin_store.h"
 #include "tray/keep_playing.h"
 #include "tray/tray_service.h"
+#include "update/updater.h"
 
 namespace {
 
@@ -49,7 +53,34 @@ class TrayCloseRule final : public talvane::CloseRule {
   talvane::tray::Service& tray_;
 };
 
-int run(const talvane::Options& options, talvane::Application*& running) {
+// Lets go of the single-instance name before the restart's exec, so the new copy claims it
+// instead of finding it still held by the process it replaces.
+void release_instance_name() {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) return;
+  const std::string name = talvane::single_instance::bus_name(talvane::config::kIdentifier);
+  GVariant* result = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                 "org.freedesktop.DBus", "ReleaseName", g_variant_new("(s)", name.c_str()),
+                                                 nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+  if (result) g_variant_unref(result);
+  g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+  g_object_unref(bus);
+}
+
+std::shared_ptr<talvane::update::Updater> make_updater(const std::string& executable) {
+  talvane::update::Settings settings;
+  settings.site_origin = std::string(talvane::config::kSiteOrigin);
+  settings.feed_url = settings.site_origin + std::string(talvane::config::kUpdateFeedPath);
+  settings.public_key_setting = std::string(talvane::config::kUpdateKey);
+  settings.require_https = !talvane::config::kDevelopmentBuild;
+  settings.max_bytes = talvane::config::kUpdateMaxBytes;
+  settings.stall_seconds = talvane::config::kUpdateStallSeconds;
+  settings.executable = executable;
+  settings.running_version = std::string(talvane::build_version());
+  return std::make_shared<talvane::update::Updater>(std::move(settings));
+}
+
+int run(const talvane::Options& options, talvane::Application*& running, const std::vector<std::string>& arguments) {
   const talvane::content::AssetStore assets(talvane::content::embedded_assets());
   if (!assets.find(talvane::content::kIndexPath)) throw std::runtime_error("the asset table has no index page");
 
@@ -73,6 +104,10 @@ int run(const talvane::Options& options, talvane::Application*& running) {
   talvane::secrets::register_commands(app.commands());
   tray.register_commands(app.commands());
   talvane::game::register_commands(app.commands(), game, app);
+  const std::string executable = talvane::update::running_executable();
+  talvane::update::remove_leftovers(executable);
+  talvane::update::register_commands(app.commands(), app, make_updater(executable),
+                                     {executable, arguments, release_instance_name});
 
   // Keep-playing is read before the first close can reach the close rule.
   std::unique_ptr<talvane::tray::TrayHostWatch> watch;
@@ -95,6 +130,12 @@ int run(const talvane::Options& options, talvane::Application*& running) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A restart after an update starts the new file with exactly these arguments.
+  const std::vector<std::string> arguments(argv, argv + argc);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s\n", std::string(talvane::build_version()).c_str());
+    return 0;
+  }
   talvane::Options options;
   options.automation = take_flag(argc, argv, "--automation");
 
@@ -126,7 +167,7 @@ int main(int argc, char** argv) {
   }
 
   try {
-    return run(options, running);
+    return run(options, running, arguments);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "error while running Talvane\n%s\n", error.what());
     return 1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "bridge/build_version.h"
 #include "config.h"
 
 namespace talvane {
@@ -44,7 +45,7 @@ void register_shell_commands(Application& app) {
   });
 
   commands.add(kService, "app:version", {}, [](const nlohmann::json&, Reply reply) {
-    reply.resolve(std::string(config::kVersion));
+    reply.resolve(std::string(build_version()));
   });
 
   // The start-up benchmark reads this line; nothing else depends on it.

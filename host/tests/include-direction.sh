@@ -8,6 +8,7 @@ declare -A allowed=(
   [secrets]="secrets bridge"
   [tray]="tray bridge secrets"
   [game]="game bridge"
+  [update]="update bridge"
   [app]="app bridge content"
 )
 status=0
