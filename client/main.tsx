@@ -10,6 +10,8 @@ import {
   UpdateNotifier,
   createHostChannel,
   installHostBridge,
+  createUpdateMembers,
+  UPDATE_NOTICE_PATH,
   nextFrame,
   relayBaseFor,
   routeAnswers,
@@ -47,7 +49,10 @@ import { reportFirstPaint } from './first-paint.ts';
 // even if anything after it fails. In a plain browser the page is served by the game's site
 // itself, so its relay is on the page's own origin.
 const inBrowser = !createHostChannel(window).available && /^https?:$/.test(window.location.protocol);
-const bridge = installHostBridge(inBrowser ? { relayBase: () => relayBaseFor(window.location.origin) } : {});
+const bridge = installHostBridge({
+  ...(inBrowser ? { relayBase: () => relayBaseFor(window.location.origin) } : {}),
+  updates: (channel) => createUpdateMembers(channel, { noticeUrl: site.origin + UPDATE_NOTICE_PATH }),
+});
 
 // The first frame is already in the default palette; the player's own follows before paint.
 applyPalette('dark');

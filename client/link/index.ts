@@ -16,6 +16,7 @@ export {
   type UpdateMembers,
   type UpdateProgress,
 } from './host-bridge.ts';
+export { createUpdateMembers, isNewerVersion, UPDATE_NOTICE_PATH } from './update-members.ts';
 export { createGameSocket, type GameSocket, type GameSocketOptions, type GameTarget } from './game-socket.ts';
 export { Protocol, clientFeatures, hasClientFeature, type RealmId } from './constants.ts';
 export { ServerPacket, ClientPacket, ITEM_FIELDS, type ServerPacketName, type ClientPacketName } from './packet-types.ts';
