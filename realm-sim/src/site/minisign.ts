@@ -40,10 +40,17 @@ export function publicKeySetting(k: SigningKey): string {
 }
 
 /** A prehashed ("ED") signature file over `data`, with its trusted comment signed too. */
-export function signatureFile(k: SigningKey, data: Buffer, fileName: string, timestamp = Math.floor(Date.now() / 1000)): string {
+export function signatureFile(
+  k: SigningKey,
+  data: Buffer,
+  fileName: string,
+  version?: string,
+  timestamp = Math.floor(Date.now() / 1000),
+): string {
   const digest = createHash('blake2b512').update(data).digest();
   const sig = sign(null, digest, k.privateKey);
-  const trusted = `timestamp:${timestamp}\tfile:${fileName}\thashed`;
+  // The updater installs only a package whose signed comment names its file and version.
+  const trusted = `timestamp:${timestamp}\tfile:${fileName}${version ? `\tversion:${version}` : ''}\thashed`;
   const global = sign(null, Buffer.concat([sig, Buffer.from(trusted)]), k.privateKey);
   return [
     'untrusted comment: signature from the realm simulator test key',

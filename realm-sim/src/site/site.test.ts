@@ -1,5 +1,5 @@
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -7,6 +7,7 @@ import { startRealmSim, type RealmSim } from '../index.ts';
 import { publicKeyFile, publicKeySetting, signatureFile, testSigningKey } from './minisign.ts';
 import { WEATHER_LANDS } from './site.ts';
 
+const sim0Version = () => JSON.parse(readFileSync(new URL('../../../package.json', import.meta.url), 'utf8')).version as string;
 const work = mkdtempSync(join(tmpdir(), 'realm-site-'));
 
 function minisignVerifies(data: Buffer, sig: string, pub: string): boolean {
@@ -74,6 +75,37 @@ describe('the web-site stub', () => {
     const r = await get(path);
     expect(r.status).toBe(status);
     expect(r.headers.get('content-type')).toContain(type);
+  });
+
+  it.each([
+    // knob, feed status, verifies with the published key, length announced, feed version
+    ['newer', 200, true, true, '1.6.20'],
+    ['same', 200, true, true, sim0Version()],
+    ['badSignature', 200, false, true, '1.6.20'],
+    ['wrongKey', 200, false, true, '1.6.20'],
+    ['rollback', 200, true, true, '1.6.20'],
+    ['mismatchedComment', 200, true, true, '1.6.20'],
+    ['unknownSize', 200, true, false, '1.6.20'],
+    ['feedFailure', 503, null, null, null],
+  ] as const)('update knob %s', async (knob, status, verifies, announced, version) => {
+    const build = Buffer.from('#!/bin/sh\necho 1.6.20\n');
+    sim.site.update.setKnob(knob, '1.6.20', build);
+    const feedResponse = await get('/client/desktop/latest.json');
+    expect(feedResponse.status).toBe(status);
+    expect((await (await get('/client/desktop-native.json')).json()).version).toBe(knob === 'same' ? sim0Version() : '1.6.20');
+    if (status !== 200) return;
+    const feed = await feedResponse.json();
+    expect(feed.version).toBe(version);
+    const entry = feed.platforms['linux-x86_64'];
+    const response = await fetch(entry.url);
+    expect(response.headers.has('content-length')).toBe(announced);
+    const pkg = Buffer.from(await response.arrayBuffer());
+    const sig = Buffer.from(entry.signature, 'base64').toString();
+    expect(minisignVerifies(pkg, sig, publicKeyFile(testSigningKey()))).toBe(verifies);
+    const trusted = /^trusted comment: (.*)$/m.exec(sig)![1];
+    if (knob === 'rollback') expect(trusted).toContain('version:1.6.1\t');
+    else if (knob === 'mismatchedComment') expect(trusted).not.toContain(`file:${entry.url.split('/').pop()}`);
+    else expect(trusted).toContain(`file:${entry.url.split('/').pop()}\tversion:${version}`);
   });
 
   it('answers 503 with the way to build the client when it is missing', async () => {

@@ -116,9 +116,7 @@ export class Site {
       return sendJson(res, 200, u.feed(origin));
     }
     if (path === PUBLIC_KEY_PATH && get) return sendText(res, 200, MIME['.txt'], u.publicKey + '\n');
-    if (path === `/client/desktop/${u.published.packageName}` && get) {
-      return sendText(res, 200, 'application/gzip', u.published.packageBytes);
-    }
+    if (path === `/client/desktop/${u.published.packageName}` && get) return u.sendPackage(res);
     if (path === `/client/desktop/${u.published.packageName}.minisig` && get) {
       return sendText(res, 200, MIME['.txt'], u.published.signature);
     }
