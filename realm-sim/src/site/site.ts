@@ -112,6 +112,7 @@ export class Site {
 
     if (path === NOTICE_PATH && get) return sendJson(res, 200, { version: u.noticeVersion, url: `${origin}/play` });
     if (path === FEED_PATH && get) {
+      u.feedRequests += 1;
       if (u.feedFailure !== null) return sendJson(res, u.feedFailure, { error: 'The update feed is unavailable.' });
       return sendJson(res, 200, u.feed(origin));
     }

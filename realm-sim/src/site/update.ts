@@ -84,6 +84,8 @@ export class UpdateSite {
   /** When set, the feed answers this status instead: tests of the fallback to the notice. */
   feedFailure: number | null = null;
   delivery: PackageDelivery = 'whole';
+  /** How often the feed was asked for: tests wait for the app's check before judging it. */
+  feedRequests = 0;
 
   constructor(private readonly runningVersion: string) {
     this.published = this.make(runningVersion, 'Nothing new: the simulator publishes the running version.');

@@ -112,7 +112,7 @@ export interface DrivenApp {
 }
 
 // Our executable, started by WebKitWebDriver with the automation flag, in the given session.
-export async function driveApp(session: DesktopSession, args: string[] = ['--automation']): Promise<DrivenApp> {
+export async function driveApp(session: DesktopSession, args: string[] = ['--automation'], binary = appBinary): Promise<DrivenApp> {
   const port = await freePort();
   const webDriver = spawn('WebKitWebDriver', [`--port=${port}`], { env: session.env, stdio: 'ignore' });
   const server = `http://127.0.0.1:${port}`;
@@ -123,7 +123,7 @@ export async function driveApp(session: DesktopSession, args: string[] = ['--aut
   // No browser name: the driver starts whatever binary the options give, and selenium's
   // builder would otherwise insist on one of its own browsers.
   const capabilities = new Capabilities({
-    'webkitgtk:browserOptions': { binary: appBinary, args },
+    'webkitgtk:browserOptions': { binary, args },
   });
   const driver = WebDriver.createSession(new Executor(new HttpClient(server)), capabilities);
   try {
@@ -138,7 +138,7 @@ export async function driveApp(session: DesktopSession, args: string[] = ['--aut
       await driver.quit().catch(() => undefined);
       await stopProcess(webDriver);
       // The driver ends its browser; make sure nothing of ours outlives the test.
-      await run('pkill', ['-KILL', '-f', `^${appBinary}`], { env: session.env }).catch(() => undefined);
+      await run('pkill', ['-KILL', '-f', `^${binary}`], { env: session.env }).catch(() => undefined);
     },
   };
 }
