@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 CLIENT_SOURCES := $(shell find client content tools/site-config.ts vite.config.ts package.json -type f 2>/dev/null)
 HOST_SOURCES := $(shell find host -type f 2>/dev/null)
 
-.PHONY: all deps build client host run test bench clean
+.PHONY: all deps build client host run test bench clean install deb release
 
 all: build
 
@@ -25,7 +25,7 @@ $(BUILD)/generated/asset_table.cpp: $(BUILD)/client/index.html tools/embed-asset
 client: $(BUILD)/generated/asset_table.cpp
 
 $(BUILD)/host/CMakeCache.txt: host/CMakeLists.txt | deps
-	cmake -S host -B $(BUILD)/host -DTALVANE_SITE=$(SITE) -DTALVANE_ASSET_TABLE=$(CURDIR)/$(BUILD)/generated/asset_table.cpp >/dev/null
+	cmake -S host -B $(BUILD)/host -DTALVANE_SITE=$(SITE) -DTALVANE_ASSET_TABLE=$(CURDIR)/$(BUILD)/generated/asset_table.cpp $(if $(UPDATE_KEY),-DTALVANE_UPDATE_KEY=$(UPDATE_KEY)) >/dev/null
 
 # HOST_TARGETS narrows the host build (`make run` needs only the app, not the tests and fuzzers).
 host: client $(BUILD)/host/CMakeCache.txt
@@ -45,6 +45,26 @@ test: build
 
 bench: build
 	@bash tools/bench-all.sh
+
+# Installs as a desktop application (executable, launcher, icons, AppStream description).
+# PREFIX=/usr/local for everyone (as root); DESTDIR stages the tree for a package.
+PREFIX ?= $(HOME)/.local
+install:
+	@$(MAKE) --no-print-directory host HOST_TARGETS=talvane
+	bash tools/install-desktop.sh $(BUILD)/host/talvane "$$($(BUILD)/host/talvane --version)" "$(PREFIX)" "$(DESTDIR)"
+
+deb:
+	@$(MAKE) --no-print-directory host HOST_TARGETS=talvane
+	bash tools/make-deb.sh $(BUILD)/host/talvane "$$($(BUILD)/host/talvane --version)" $(BUILD)/deb
+
+# The update package, its signature and latest.json for the web site, signed with RELEASE_KEY
+# (a secret key from tools/update-keygen.sh). A production build also needs UPDATE_KEY, the
+# matching public key setting, or it refuses to build.
+RELEASE_ORIGIN ?= $(if $(filter production,$(SITE)),https://talvane5.net,http://127.0.0.1:8043)
+release:
+	@test -n "$(RELEASE_KEY)" || { echo "give the signing key: make release RELEASE_KEY=<secret key file>"; exit 1; }
+	@$(MAKE) --no-print-directory host HOST_TARGETS=talvane
+	bash tools/release.sh $(BUILD)/host/talvane "$$($(BUILD)/host/talvane --version)" "$(RELEASE_KEY)" "$(RELEASE_ORIGIN)" $(BUILD)/release
 
 clean:
 	rm -rf $(BUILD)
