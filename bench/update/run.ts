@@ -1,4 +1,4 @@
-// Verifying a 64 MB update package: the updater's checker against `minisign -Vm` on the same
+// Verifying a 64 MB update package (then, in download.ts, the play screen during a download): the updater's checker against `minisign -Vm` on the same
 // file, in alternating rounds of one run, reported as medians and their ratio (bar: 1.2x).
 import { execFileSync, spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
@@ -47,3 +47,6 @@ try {
 } finally {
   rmSync(work, { recursive: true, force: true });
 }
+
+// The real app while a package downloads (UPDATE_DOWNLOAD=0 leaves it out).
+if (process.env.UPDATE_DOWNLOAD !== '0') await import('./download.ts');
