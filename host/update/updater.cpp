@@ -32,10 +32,24 @@ using GPtr = std::unique_ptr<T, GObjectDeleter<T>>;
 
 // One request on a session made for this thread, under a main context of its own so nothing
 // here ever runs on (or waits for) the window's loop.
+class ThreadContext {
+ public:
+  ThreadContext() : context_(g_main_context_new()) { g_main_context_push_thread_default(context_); }
+  ~ThreadContext() {
+    g_main_context_pop_thread_default(context_);
+    g_main_context_unref(context_);
+  }
+  ThreadContext(const ThreadContext&) = delete;
+  ThreadContext& operator=(const ThreadContext&) = delete;
+
+ private:
+  GMainContext* context_;
+};
+
 class Fetch {
  public:
-  Fetch(const std::string& url, unsigned stall_seconds) : context_(g_main_context_new()) {
-    g_main_context_push_thread_default(context_);
+  // A refusal thrown here still releases the session and the context: they are members.
+  Fetch(const std::string& url, unsigned stall_seconds) {
     session_.reset(soup_session_new_with_options("timeout", stall_seconds, "idle-timeout", stall_seconds, nullptr));
     message_.reset(soup_message_new("GET", url.c_str()));
     if (!message_) throw UpdateError("The update's address is not a valid address.");
@@ -47,13 +61,6 @@ class Fetch {
     const guint status = soup_message_get_status(message_.get());
     if (status < 200 || status > 299)
       throw UpdateError("The update server answered " + std::to_string(status) + ".");
-  }
-  ~Fetch() {
-    stream_.reset();
-    message_.reset();
-    session_.reset();
-    g_main_context_pop_thread_default(context_);
-    g_main_context_unref(context_);
   }
   Fetch(const Fetch&) = delete;
   Fetch& operator=(const Fetch&) = delete;
@@ -83,7 +90,7 @@ class Fetch {
     throw UpdateError(text);
   }
 
-  GMainContext* context_;
+  ThreadContext context_;  // first in, last out: the session is made and freed under it
   GPtr<SoupSession> session_;
   GPtr<SoupMessage> message_;
   GPtr<GInputStream> stream_;
