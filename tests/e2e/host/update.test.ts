@@ -159,6 +159,8 @@ describe('self-update in the real app', () => {
   it('newer feed: "Update now", progress to 100, and the same process runs the new version', async () => {
     const driven = await start('newer');
     const pid = appPid();
+    // A record the page keeps for its next start (as away/resume keeps the realm session).
+    await driven.driver.executeScript(`localStorage.setItem('talvane.away.resume', 'kept across the update')`);
     await recordProgress(driven);
     await pressUpdateNow(driven);
     const seen = await progressUntilRestart(driven);
@@ -166,5 +168,12 @@ describe('self-update in the real app', () => {
     expect(seen[0]).toBe(0);
     expect(seen.at(-1)).toBe(100);
     expect(seen.every((p, i) => typeof p === 'number' && (i === 0 || p >= seen[i - 1]!))).toBe(true);
+
+    // The restart did not lose the page's stored records: a later start of the new version
+    // still finds it.
+    await driven.quit();
+    app = await driveApp(session, ['--automation'], installed);
+    await pageReady(app.driver);
+    expect(await app.driver.executeScript(`return localStorage.getItem('talvane.away.resume')`)).toBe('kept across the update');
   });
 });
