@@ -3,6 +3,7 @@ import { useAnswerKeys } from '../controls/answer-keys.ts';
 import { useServices } from '../kit/services.tsx';
 import { JavaButtons, JavaCompass } from '../controls/JavaControls.tsx';
 import { JavaStoryPane } from '../story/StoryPanes.tsx';
+import { JavaStatus } from '../character/index.ts';
 
 /** The grid in the look of an old desktop applet. */
 export function JavaScreen() {
@@ -14,7 +15,7 @@ export function JavaScreen() {
   useAnswerKeys(keysPad);
   return (
     <div className="tj">
-      <div className="tj-status" aria-label="Status" />
+      <JavaStatus />
       <div className="tj-story-cell">
         <JavaStoryPane />
       </div>

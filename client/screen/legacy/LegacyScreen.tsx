@@ -3,6 +3,8 @@ import { realmOf, type ClientState } from '../../state/index.ts';
 import { LegacyButtons, LegacyCompass } from '../controls/LegacyControls.tsx';
 import { useServices } from '../kit/services.tsx';
 import { LegacyStoryPane } from '../story/StoryPanes.tsx';
+import { CornerButtons } from '../corner-buttons.tsx';
+import { LegacyStats } from '../character/index.ts';
 
 const selectRealm = (s: ClientState) => realmOf(s.settings);
 
@@ -26,7 +28,7 @@ export function LegacyScreen() {
           Connected to the Test realm
         </div>
       )}
-      <div className="legacy-stats" aria-label="Statistics" />
+      <LegacyStats corner={<CornerButtons look="legacy" />} />
       <div className="explore-container">
         <div className="explore-left-container">
           <LegacyStoryPane />

@@ -8,6 +8,7 @@ import { useServices } from '../kit/services.tsx';
 import { ModernButtons, ModernCompass } from '../controls/ModernControls.tsx';
 import { ModernStoryPane } from '../story/StoryPanes.tsx';
 import { CornerButtons } from '../corner-buttons.tsx';
+import { HeroBody, TreasureBody, type PlaceNamer } from '../character/index.ts';
 
 export type PhoneTab = 'adventure' | 'chat' | 'hero' | 'players';
 
@@ -41,12 +42,30 @@ export function CornerIcons({ children }: { children?: ReactNode }) {
   );
 }
 
+// The maps' accented place names are wired in here when they land; until then the name as sent.
+const placeName: PlaceNamer = (place) => place;
+
 function HeroPanel({ compact = false }: { compact?: boolean }) {
-  return <Panel title="Hero" icon="ra-player" className={compact ? 'modern-hero modern-hero-compact' : 'modern-hero'} />;
+  if (compact) {
+    return (
+      <Panel label="Hero" className="modern-hero modern-hero-compact">
+        <HeroBody compact corner={<CornerIcons />} placeName={placeName} />
+      </Panel>
+    );
+  }
+  return (
+    <Panel title="Hero" icon="ra-player" className="modern-hero">
+      <HeroBody placeName={placeName} />
+    </Panel>
+  );
 }
 
 function TreasurePanel() {
-  return <Panel title="Treasure" icon="ra-ammo-bag" className="modern-treasure" />;
+  return (
+    <Panel title="Treasure" icon="ra-ammo-bag" className="modern-treasure">
+      <TreasureBody />
+    </Panel>
+  );
 }
 
 function ChatPanel({ fill = false }: { fill?: boolean }) {
@@ -199,7 +218,6 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
           <>
             <div className="modern-hero-row">
               <HeroPanel compact />
-              <CornerIcons />
             </div>
             <StoryPanel floating movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} />
             {movementShown && <ModernCompass compass={compassPad.compass} answer={compassPad.answer} />}
@@ -216,7 +234,6 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
         <div className="modern-col modern-col-side">
           <div className="modern-hero-row">
             <HeroPanel compact />
-            <CornerIcons />
           </div>
           {movementShown && <ModernCompass compass={compassPad.compass} answer={compassPad.answer} />}
           {buttons}
