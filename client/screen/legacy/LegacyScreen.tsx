@@ -4,6 +4,7 @@ import { LegacyButtons, LegacyCompass } from '../controls/LegacyControls.tsx';
 import { useServices } from '../kit/services.tsx';
 import { LegacyStoryPane } from '../story/StoryPanes.tsx';
 import { CornerButtons } from '../corner-buttons.tsx';
+import { LegacyChat, LegacyPlayers } from '../chat/index.ts';
 import { LegacyStats } from '../character/index.ts';
 
 const selectRealm = (s: ClientState) => realmOf(s.settings);
@@ -33,10 +34,10 @@ export function LegacyScreen() {
         <div className="explore-left-container">
           <LegacyStoryPane />
           <LegacyButtons />
-          <div className="legacy-chat" aria-label="Chat" />
+          <LegacyChat />
         </div>
         <div className="explore-right-container">
-          <div className="legacy-players" aria-label="Players" />
+          <LegacyPlayers />
           <LegacyCompass />
         </div>
       </div>
