@@ -89,6 +89,7 @@ export const ModernChatLine = memo(function ModernChatLine({ record, names, seen
     (irc || (!shownName.startsWith('*') && hasChannel) || record.announcement !== undefined || current.has(lowerName) || seenNames.has(lowerName));
   const whole = record.raw ?? (rawName !== undefined ? `${rawName}: ${record.text}` : record.text);
   let text = keepsSpeaker ? record.text : whole;
+  // Text the realm quotes whole is meant literally: shown without its backquotes, not as Markdown.
   const quoted = /^`([^`]*)`$/.exec(text.trim());
   if (quoted) text = quoted[1];
   const emote = record.announcement === undefined ? parseEmote(whole, current) : null;
@@ -125,9 +126,7 @@ export const ModernChatLine = memo(function ModernChatLine({ record, names, seen
               {!kind && !irc && <PlayerMenu name={speaker} />}
             </div>
           )}
-          <div className="chat-text">
-            <ChatText text={text} />
-          </div>
+          <div className="chat-text">{quoted ? text : <ChatText text={text} />}</div>
         </>
       )}
       {reactionsShown.length > 0 && (

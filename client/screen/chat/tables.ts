@@ -61,7 +61,7 @@ export function playerRows(players: readonly PlayerRecord[], lastOrder = false):
 }
 
 /** Every current name, lower case, joined: an unchanged list compares equal as a string. */
-export const joinNames = (players: readonly PlayerRecord[]) => players.map((p) => p.name.toLowerCase()).join('\n');
+export const joinNames = (players: readonly PlayerRecord[]) => [...new Set(players.map((p) => p.name.toLowerCase()))].join('\n');
 export const namesOf = (joined: string): ReadonlySet<string> => new Set(joined === '' ? [] : joined.split('\n'));
 
 export function channelBadge(channel: number | null | undefined, own: number | null): { text: string; title: string; own: boolean } | null {
