@@ -53,7 +53,7 @@ describe('the character sheet', () => {
       expect(recorded.opened).toEqual(['https://site.example/hero/Gimrek']);
       fireEvent.click(within(baseElement).getByText('Challenge to a duel'));
       expect(duels).toEqual(['Gimrek']);
-      expect(store.getState().dialog.current ?? null).toBeNull();
+      expect(store.getState().dialog.type).toBeUndefined();
     } finally {
       window.removeEventListener('talvane-duel', listen);
     }
