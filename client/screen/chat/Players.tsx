@@ -142,8 +142,8 @@ export function LegacyPlayers({ banner = noBanner }: { banner?: BannerSlot }) {
 export function javaRowText(p: PlayerRecord): string {
   const info = p.info ?? '';
   const cls = info.split(/\s+/)[0] || '?';
-  const dash = info.indexOf('-');
-  const channel = dash >= 0 ? /^\d+/.exec(info.slice(dash + 1))?.[0] ?? '?' : '?';
+  // The channel closes the description; a hyphen inside a title ("Wight-bane") is not it.
+  const channel = describePlayer(info).channel ?? '?';
   return `${cls} - ${channel} - ${p.name || '?'}`;
 }
 

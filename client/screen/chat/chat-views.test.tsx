@@ -178,6 +178,8 @@ describe('players lists', () => {
     twice(store);
     const rows = container.querySelectorAll('.tj-row');
     expect([...rows].map((r) => r.textContent)).toEqual(['MW-3 - 3 - Gimrek', 'E-2 - 2 - Ann']);
+    act(() => void store.dispatch(addPlayer('Cid', 'FTN Cid the Wight-bane-4')));
+    expect(container.querySelectorAll('.tj-row')[2].textContent).toBe('FTN - 4 - Cid');
     fireEvent.click(rows[1]);
     expect(rows[1].getAttribute('aria-selected')).toBe('true');
     fireEvent.doubleClick(rows[1]);
