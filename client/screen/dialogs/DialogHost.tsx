@@ -3,6 +3,7 @@ import { useServices } from '../kit/services.tsx';
 import { ConnectionFailedDialog, ErrorDialog, FarewellDialog, UpdateAvailableDialog, UpdateRequiredDialog } from './ConnectionDialogs.tsx';
 import { CoordinatesDialog, PlayerDialog, QuestionDialog } from './QuestionDialogs.tsx';
 import { ConnectionDetailsSheet, ExamineTable, PlayerInfoSheet, ScoreboardDialog } from './Sheets.tsx';
+import { CharacterSheetDialog } from '../character/CharacterSheet.tsx';
 import { getCurrent, getMfaSetupUri, questionText, type DialogRecord } from './store-readers.ts';
 
 /** A key per opened dialog: a new question starts with empty fields. */
@@ -39,8 +40,7 @@ export function DialogHost({ legacy = false }: { legacy?: boolean }) {
     case 'coordinates':
       return <CoordinatesDialog key={key} question={dialog.data} />;
     case 'examine':
-      // The other styles show the character sheet here once it exists; until then the table.
-      return <ExamineTable key={key} data={dialog.data} />;
+      return legacy ? <ExamineTable key={key} data={dialog.data} /> : <CharacterSheetDialog key={key} data={dialog.data} />;
     case 'scoreboard':
       return <ScoreboardDialog key={key} data={dialog.data} legacy={legacy} />;
     case 'playerInfo':

@@ -3,6 +3,27 @@ import { useAnswerKeys } from '../controls/answer-keys.ts';
 import { useServices } from '../kit/services.tsx';
 import { JavaButtons, JavaCompass } from '../controls/JavaControls.tsx';
 import { JavaStoryPane } from '../story/StoryPanes.tsx';
+import { JavaChat, JavaList } from '../chat/index.ts';
+import { CornerButtons } from '../corner-buttons.tsx';
+import { JavaStatus } from '../character/index.ts';
+
+/** Asks for the full realm map; the maps feature's dialog in the late layer listens for it. */
+export function openFullMap(): void {
+  window.dispatchEvent(new CustomEvent('talvane-full-map'));
+}
+
+// The applet's icon row: the corner buttons, with the map between weather and version changes
+// once the list has them; until then the map stands after them.
+function JavaIcons() {
+  return (
+    <>
+      <CornerButtons look="java" />
+      <button type="button" title="Map" aria-label="Map" onClick={openFullMap}>
+        🗺️
+      </button>
+    </>
+  );
+}
 
 /** The grid in the look of an old desktop applet. */
 export function JavaScreen() {
@@ -14,16 +35,16 @@ export function JavaScreen() {
   useAnswerKeys(keysPad);
   return (
     <div className="tj">
-      <div className="tj-status" aria-label="Status" />
+      <JavaStatus />
       <div className="tj-story-cell">
         <JavaStoryPane />
       </div>
       <div className="tj-buttons-cell">
         <JavaButtons buttons={pad.buttons} answer={pad.answer} />
       </div>
-      <div className="tj-chat tj-text" aria-label="Chat" />
+      <JavaChat icons={<JavaIcons />} />
       <div className="tj-right">
-        <div className="tj-players tj-text" aria-label="Players" />
+        <JavaList />
         <JavaCompass compass={compassPad.compass} answer={compassPad.answer} />
       </div>
     </div>

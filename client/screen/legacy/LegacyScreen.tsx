@@ -3,6 +3,9 @@ import { realmOf, type ClientState } from '../../state/index.ts';
 import { LegacyButtons, LegacyCompass } from '../controls/LegacyControls.tsx';
 import { useServices } from '../kit/services.tsx';
 import { LegacyStoryPane } from '../story/StoryPanes.tsx';
+import { CornerButtons } from '../corner-buttons.tsx';
+import { LegacyChat, LegacyPlayers } from '../chat/index.ts';
+import { LegacyStats } from '../character/index.ts';
 
 const selectRealm = (s: ClientState) => realmOf(s.settings);
 
@@ -26,15 +29,15 @@ export function LegacyScreen() {
           Connected to the Test realm
         </div>
       )}
-      <div className="legacy-stats" aria-label="Statistics" />
+      <LegacyStats corner={<CornerButtons look="legacy" />} />
       <div className="explore-container">
         <div className="explore-left-container">
           <LegacyStoryPane />
           <LegacyButtons />
-          <div className="legacy-chat" aria-label="Chat" />
+          <LegacyChat />
         </div>
         <div className="explore-right-container">
-          <div className="legacy-players" aria-label="Players" />
+          <LegacyPlayers />
           <LegacyCompass />
         </div>
       </div>

@@ -8,6 +8,8 @@ import { useServices } from '../kit/services.tsx';
 import { ModernButtons, ModernCompass } from '../controls/ModernControls.tsx';
 import { ModernStoryPane } from '../story/StoryPanes.tsx';
 import { CornerButtons } from '../corner-buttons.tsx';
+import { ModernChatBody, ModernPlayersBody, type BannerSlot } from '../chat/index.ts';
+import { HeroBody, TreasureBody, type PlaceNamer } from '../character/index.ts';
 
 export type PhoneTab = 'adventure' | 'chat' | 'hero' | 'players';
 
@@ -41,22 +43,49 @@ export function CornerIcons({ children }: { children?: ReactNode }) {
   );
 }
 
+// The orders' banners are wired in here when they land; until then a tag stands alone.
+const orderBanner: BannerSlot = () => null;
+
+// The maps' accented place names are wired in here when they land; until then the name as sent.
+const placeName: PlaceNamer = (place) => place;
+
 function HeroPanel({ compact = false }: { compact?: boolean }) {
-  return <Panel title="Hero" icon="ra-player" className={compact ? 'modern-hero modern-hero-compact' : 'modern-hero'} />;
+  if (compact) {
+    return (
+      <Panel label="Hero" className="modern-hero modern-hero-compact">
+        <HeroBody compact corner={<CornerIcons />} placeName={placeName} />
+      </Panel>
+    );
+  }
+  return (
+    <Panel title="Hero" icon="ra-player" className="modern-hero">
+      <HeroBody placeName={placeName} />
+    </Panel>
+  );
 }
 
 function TreasurePanel() {
-  return <Panel title="Treasure" icon="ra-ammo-bag" className="modern-treasure" />;
+  return (
+    <Panel title="Treasure" icon="ra-ammo-bag" className="modern-treasure">
+      <TreasureBody />
+    </Panel>
+  );
 }
 
 function ChatPanel({ fill = false }: { fill?: boolean }) {
-  return <Panel title="Chat" icon="ra-speech-bubbles" className={fill ? 'modern-chat modern-fill' : 'modern-chat'} />;
+  return (
+    <Panel title="Chat" icon="ra-speech-bubbles" className={fill ? 'modern-chat modern-fill' : 'modern-chat'}>
+      <ModernChatBody />
+    </Panel>
+  );
 }
 
 function PlayersPanel({ fill = false }: { fill?: boolean }) {
   const count = usePlayerCount();
   return (
-    <Panel title={`In the Realm (${count})`} icon="ra-castle-emblem" className={fill ? 'modern-players modern-fill' : 'modern-players'} />
+    <Panel title={`In the Realm (${count})`} icon="ra-castle-emblem" className={fill ? 'modern-players modern-fill' : 'modern-players'}>
+      <ModernPlayersBody banner={orderBanner} />
+    </Panel>
   );
 }
 
@@ -110,8 +139,8 @@ function PhoneTabBar({ tab, onTab, mentions }: { tab: PhoneTab; onTab: (tab: Pho
           <span className="modern-tab-label">
             {t.label}
             {t.tab === 'chat' && tab !== 'chat' && mentions > 0 && (
-              <span className="modern-badge" aria-label={`${mentions} unread mentions`}>
-                {mentions}
+              <span className="modern-badge" title="Someone mentioned you" aria-label={`${mentions} new mention${mentions === 1 ? '' : 's'}`}>
+                @
               </span>
             )}
           </span>
@@ -199,7 +228,6 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
           <>
             <div className="modern-hero-row">
               <HeroPanel compact />
-              <CornerIcons />
             </div>
             <StoryPanel floating movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} />
             {movementShown && <ModernCompass compass={compassPad.compass} answer={compassPad.answer} />}
@@ -216,7 +244,6 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
         <div className="modern-col modern-col-side">
           <div className="modern-hero-row">
             <HeroPanel compact />
-            <CornerIcons />
           </div>
           {movementShown && <ModernCompass compass={compassPad.compass} answer={compassPad.answer} />}
           {buttons}

@@ -88,7 +88,7 @@ describe('the adventure over the relay', () => {
     b.chat('hello @Thalion');
     await a.expect(S.CHAT, (x) => x[0] === '(1) - Mirel: hello @Thalion');
     await a.line((l) => /^TALVANE_MENTION:Mirel:\d+:hello @Thalion$/.test(l));
-    await b.line((l) => /^TALVANE_REACT:[0-9a-z]+:like:Gimrek$/.test(l));
+    await b.line((l) => /^TALVANE_REACT:[0-9a-z]+:up:Gimrek$/.test(l));
 
     b.chat('/raven Thalion meet me at the Pony');
     await b.line((l) => l === 'TALVANE_RAVEN_RESULT:Your raven flies to Thalion.');

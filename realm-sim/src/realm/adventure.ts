@@ -1,4 +1,5 @@
 import { C, S, buttons, examine, line, messageKey, packet, scoreboard, type ClientPacket } from '../protocol.ts';
+import { GREETING_REACTION, LISTED_AGAIN, announcements, arrivalChat, botSheet, characterSheet, titlesLine } from './social.ts';
 import { ConnectionGone, type RealmConnection } from './connection.ts';
 import { checkHandshake, expectedAnswers, type HandshakeAnswer } from './handshake.ts';
 import {
@@ -289,7 +290,7 @@ export class Adventure implements Presence {
       'TALVANE_RAVEN_CAPS:sent delete read',
       `TALVANE_ORDERS:Gimrek=Iron Hills,${c.name}=Rangers`,
       'TALVANE_BANNERS:Iron Hills=#8a5a2b,Rangers=#2f6b3a',
-      'TALVANE_TITLES:12=Wight-bane,31=Friend of Bree',
+      titlesLine(c.name, c.title),
       `TALVANE_GOAL:420:1000:${now() + 3 * 86400}:0:Gimrek=40,${c.name}=12,Elwing=9`,
       ...realmClockLines(Date.now()),
       'TALVANE_WEATHER:rain:0.7',
@@ -300,7 +301,9 @@ export class Adventure implements Presence {
     );
     this.world.enter(this);
     this.inRealm = true;
+    this.send(packet(S.ADD_PLAYER, ...LISTED_AGAIN));
     this.send(packet(S.CHAT, `[King] Hail, ${c.name}! The Bree Fair opens at dusk.`));
+    for (const text of arrivalChat(c.channel)) this.send(packet(S.CHAT, text));
     this.send(packet(S.PING));
     this.timers.push(setTimeout(() => this.world.wander(30_000), 3000));
     this.log(`${c.name} of ${c.account} entered the realm`);
@@ -498,7 +501,9 @@ export class Adventure implements Presence {
         break;
       case C.EXAMINE: {
         const who = this.world.present.get((p.field ?? '').trim().toLowerCase());
-        if (who instanceof Adventure && who.c) this.send(examine(examineSheet(who.c)));
+        const botLines = botSheet(p.field ?? '');
+        if (who instanceof Adventure && who.c) this.send(examine(characterSheet(who.c)));
+        else if (who && botLines) this.send(examine(botLines));
         else this.send(packet(S.ERROR, `There is nobody called "${(p.field ?? '').slice(0, 40)}" here.`));
         break;
       }
@@ -536,9 +541,9 @@ export class Adventure implements Presence {
     if (/\b(hello|hi|hail)\b/i.test(text) || /@gimrek/i.test(text)) {
       const key = messageKey(`(${c.channel}) - ${c.name}`, text);
       setTimeout(() => {
-        this.world.broadcastChat(`(${c.channel}) - Gimrek: Well met, ${c.name}!`);
-        this.say(`TALVANE_MENTION:Gimrek:${now()}:Well met, ${c.name}!`);
-        for (const p of this.world.present.values()) p.deliver('line', `TALVANE_REACT:${key}:like:Gimrek`);
+        this.world.broadcastChat(`(${c.channel}) - Gimrek: Well met, @${c.name}!`);
+        this.say(`TALVANE_MENTION:Gimrek:${now()}:Well met, @${c.name}!`);
+        for (const p of this.world.present.values()) p.deliver('line', `TALVANE_REACT:${key}:${GREETING_REACTION}:Gimrek`);
       }, 200);
     }
   }
@@ -607,6 +612,9 @@ export class Adventure implements Presence {
         if (key && code) for (const p of this.world.present.values()) p.deliver('line', `TALVANE_REACT:${key}:${code}:${c.name}`);
         break;
       }
+      case '/announce':
+        for (const text of announcements(c.name)) this.world.broadcastChat(text);
+        break;
       case '/share':
         this.world.broadcastChat(`[Deed] ${c.name} shares a moment from the fight.`);
         break;

@@ -1,4 +1,5 @@
 import { randomBytes } from 'node:crypto';
+import { BOTS } from './social.ts';
 
 export const hex = (bytes: number): string => randomBytes(bytes).toString('hex');
 
@@ -59,7 +60,7 @@ export class World {
   private ticketListeners = new Map<string, (() => void)[]>();
 
   constructor() {
-    this.present.set('gimrek', bot('Gimrek', 'DNK Gimrek of the Iron Hills-1', 'web'));
+    for (const b of BOTS) this.present.set(b.name.toLowerCase(), bot(b.name, b.description, b.client));
   }
 
   /** A wanderer comes by for a while, so that players are seen arriving and leaving. */
