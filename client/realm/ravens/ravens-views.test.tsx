@@ -1,0 +1,133 @@
+import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { afterEach, describe, expect, it } from 'vitest';
+import { activateChat, ActionType as T, ravensOpen } from '../../state/index.ts';
+import { renderScreen } from '../../screen/testing.tsx';
+import { RavensButton } from './RavensButton.tsx';
+import { RavensWindow } from './RavensWindow.tsx';
+
+afterEach(() => cleanup());
+
+function withChat() {
+  const sent: string[] = [];
+  return { sent, services: { sendChat: (t: string) => void sent.push(t) } };
+}
+
+describe('RavensButton', () => {
+  it.each([
+    [0, null, 'Ravens'],
+    [7, '7', 'Ravens: 7 unread'],
+    [12, '9+', 'Ravens: 12 unread'],
+  ])('%i unread', (unread, badge, label) => {
+    const { store, container } = renderScreen(<RavensButton />);
+    act(() => {
+      store.dispatch(activateChat());
+      store.dispatch({ type: T.RAVENS_UNREAD, unread });
+    });
+    const button = screen.getByRole('button', { name: label });
+    expect(button).toHaveProperty('disabled', false);
+    expect(container.querySelector('.ravens-badge')?.textContent ?? null).toBe(badge);
+    fireEvent.click(button);
+    expect(store.getState().ravens.open).toBe(true);
+  });
+  it('is disabled outside the realm', () => {
+    renderScreen(<RavensButton />);
+    expect(screen.getByRole('button', { name: 'Ravens (enter the realm first)' })).toHaveProperty('disabled', true);
+  });
+});
+
+function openWindow(caps = 'sent delete') {
+  const chat = withChat();
+  const view = renderScreen(<RavensWindow />, { services: chat.services });
+  act(() => {
+    view.store.dispatch(activateChat());
+    view.store.dispatch({ type: T.RAVEN_CAPS, caps });
+    view.store.dispatch(ravensOpen());
+  });
+  return { ...view, sent: chat.sent };
+}
+
+const inboxLines = (store: ReturnType<typeof openWindow>['store']) =>
+  act(() => {
+    store.dispatch({ type: T.RAVEN_LINE, raven: { id: 1, time: 1_700_000_000, isNew: true, from: 'Gimrek', text: 'Well met' } });
+    store.dispatch({ type: T.RAVEN_LINE, raven: { id: 2, time: 1_700_000_000, isNew: false, from: 'The Warden of Bree', text: 'Mind the road' } });
+    store.dispatch({ type: T.RAVEN_END });
+  });
+
+describe('RavensWindow', () => {
+  it('asks for the inbox on opening, and shows its loading text until it ends', () => {
+    const { sent, store } = openWindow();
+    expect(sent).toEqual(['/ravens']);
+    screen.getByText('The ravens are flying in…');
+    inboxLines(store);
+    screen.getByText('Well met');
+  });
+
+  it('asks when the player enters the realm while it is open', () => {
+    const chat = withChat();
+    const { store } = renderScreen(<RavensWindow />, { services: chat.services });
+    act(() => void store.dispatch(ravensOpen()));
+    expect(chat.sent).toEqual([]);
+    screen.getByText('Enter the realm with a character to read and send ravens.');
+    act(() => void store.dispatch(activateChat()));
+    expect(chat.sent).toEqual(['/ravens']);
+  });
+
+  it('offers Reply to characters only, and puts a raven away at once', () => {
+    const { store, sent } = openWindow();
+    inboxLines(store);
+    const cards = screen.getAllByRole('listitem');
+    expect(within(cards[0]).getByRole('button', { name: 'Reply' })).toBeTruthy();
+    expect(within(cards[1]).queryByRole('button', { name: 'Reply' })).toBeNull();
+    fireEvent.click(within(cards[1]).getByRole('button', { name: 'Put away' }));
+    expect(screen.queryByText('Mind the road')).toBeNull();
+    expect(sent.at(-1)).toBe('/ravens delete-id 2');
+    fireEvent.click(within(cards[0]).getByRole('button', { name: 'Reply' }));
+    expect(screen.getByLabelText('To')).toHaveProperty('value', 'Gimrek');
+  });
+
+  it('sends Sent then Inbox, each with its loading text', () => {
+    const { store, sent } = openWindow();
+    inboxLines(store);
+    fireEvent.click(screen.getByRole('tab', { name: 'Sent' }));
+    screen.getByText('Looking through the ravens you sent…');
+    act(() => {
+      store.dispatch({ type: T.RAVEN_SENT_LINE, raven: { id: 5, time: 1_700_000_000, to: 'Gimrek', text: 'Hello', readAt: 0 } });
+      store.dispatch({ type: T.RAVEN_SENT_END });
+    });
+    screen.getByText('Not read yet');
+    fireEvent.click(screen.getByRole('tab', { name: 'Inbox' }));
+    expect(sent).toEqual(['/ravens', '/ravens sent', '/ravens']);
+    screen.getByText('The ravens are flying in…');
+  });
+
+  it('hides the tabs and put-away controls the realm does not offer', () => {
+    const { store } = openWindow('');
+    inboxLines(store);
+    expect(screen.queryByRole('tablist')).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Put away' })).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Put away read ravens' })).toBeNull();
+  });
+
+  it('composes and sends one clean line, keeping the recipient', () => {
+    const { sent, store } = openWindow();
+    fireEvent.click(screen.getByRole('button', { name: 'New raven' }));
+    const send = screen.getByRole('button', { name: 'Send raven' });
+    expect(send).toHaveProperty('disabled', true);
+    fireEvent.change(screen.getByLabelText('To'), { target: { value: ' Gimrek ' } });
+    fireEvent.change(screen.getByLabelText('Message'), { target: { value: 'Two\n\nlines   here' } });
+    fireEvent.click(send);
+    expect(sent.at(-1)).toBe('/raven Gimrek Two lines here');
+    expect(store.getState().ravens.result).toBe('Your raven takes wing…');
+    expect(screen.queryByLabelText('Message')).toBeNull();
+  });
+
+  it('opens the compose form for a recipient, and an empty one for a single space', () => {
+    const { store } = openWindow();
+    act(() => void store.dispatch({ type: T.RAVENS_CLOSE }));
+    act(() => void store.dispatch(ravensOpen('Gimrek')));
+    expect(screen.getByLabelText('To')).toHaveProperty('value', 'Gimrek');
+    act(() => void store.dispatch({ type: T.RAVENS_CLOSE }));
+    act(() => void store.dispatch(ravensOpen(' ')));
+    expect(screen.getByLabelText('To')).toHaveProperty('value', '');
+  });
+});
