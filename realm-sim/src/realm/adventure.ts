@@ -14,6 +14,8 @@ export const TIMED_PING_MS = 20_000;
 /** The realm's own end of a game: thrown to unwind the flow when the player quits or is refused. */
 class GameOver extends Error {}
 
+import { ravensCommand, seedInbox, unreadFor, type RavenKeeper } from './ravens.ts';
+
 const now = () => Math.floor(Date.now() / 1000);
 
 /**
@@ -275,6 +277,7 @@ export class Adventure implements Presence {
     this.description = `FTN ${c.name} the ${c.title}-${c.channel}`;
     const pass = hex(32);
     this.world.resumePasses.set(pass, c);
+    seedInbox(this.world, c.name);
     this.send(packet(S.CLEAR));
     this.send(this.sheet());
     this.send(packet(S.ACTIVATE_CHAT));
@@ -286,7 +289,7 @@ export class Adventure implements Presence {
       'TALVANE_ISLE:2,5,1,0,1',
       `TALVANE_PUSHTOKEN:${this.pushTicket()}`,
       `TALVANE_RAVENS:${this.unreadRavens()}`,
-      'TALVANE_RAVEN_CAPS:sent delete read',
+      `TALVANE_RAVEN_CAPS:${this.world.ravenCaps}`,
       `TALVANE_ORDERS:Gimrek=Iron Hills,${c.name}=Rangers`,
       'TALVANE_BANNERS:Iron Hills=#8a5a2b,Rangers=#2f6b3a',
       'TALVANE_TITLES:12=Wight-bane,31=Friend of Bree',
@@ -313,7 +316,11 @@ export class Adventure implements Presence {
   }
 
   private unreadRavens(): number {
-    return this.world.ravens.filter((r) => r.to.toLowerCase() === this.name.toLowerCase() && !r.read).length;
+    return unreadFor(this.world, this.name);
+  }
+
+  private ravenKeeper(): RavenKeeper {
+    return { name: this.name, say: (...lines) => this.say(...lines), later: (fn, ms) => void this.timers.push(setTimeout(fn, ms)) };
   }
 
   private async mainLoop(): Promise<void> {
@@ -547,49 +554,11 @@ export class Adventure implements Presence {
     const c = this.c!;
     const [cmd, ...rest] = text.split(/\s+/);
     const arg = rest.join(' ');
-    const mine = (to: boolean) => (r: { to: string; from: string }) =>
-      (to ? r.to : r.from).toLowerCase() === c.name.toLowerCase();
     switch (cmd.toLowerCase()) {
-      case '/ravens': {
-        const m = /^delete-id (\d+)$/.exec(arg) ?? /^sent delete-id (\d+)$/.exec(arg);
-        if (m) {
-          const i = this.world.ravens.findIndex((r) => r.id === Number(m[1]));
-          if (i >= 0) this.world.ravens.splice(i, 1);
-          this.say('TALVANE_RAVEN_RESULT:The raven is put away.');
-        } else if (arg === 'clear') {
-          for (let i = this.world.ravens.length - 1; i >= 0; i--) {
-            const r = this.world.ravens[i];
-            if (mine(true)(r) && r.read) this.world.ravens.splice(i, 1);
-          }
-          this.say('TALVANE_RAVEN_RESULT:The read ravens are put away.');
-        } else if (arg === 'sent') {
-          const lines = this.world.ravens.filter(mine(false)).map(
-            (r) => `TALVANE_RAVEN_SENT:${r.id}:${r.time}:${r.to}:${r.text}${r.readAt ? `:${r.readAt}` : ''}`,
-          );
-          this.say(...lines, 'TALVANE_RAVEN_SENT_END');
-        } else {
-          const inbox = this.world.ravens.filter(mine(true));
-          const lines = inbox.map((r) => `TALVANE_RAVEN:${r.id}:${r.time}:${r.read ? 0 : 1}:${r.from}:${r.text}`);
-          for (const r of inbox) if (!r.read) {
-            r.read = true;
-            r.readAt = now();
-          }
-          this.say(...lines, 'TALVANE_RAVEN_END', 'TALVANE_RAVENS:0');
-        }
+      case '/ravens':
+      case '/raven':
+        ravensCommand(this.world, this.ravenKeeper(), cmd.toLowerCase(), rest);
         break;
-      }
-      case '/raven': {
-        const [to, ...words] = rest;
-        if (!to || words.length === 0) {
-          this.say('TALVANE_RAVEN_RESULT:Write /raven, a name and your message.');
-          break;
-        }
-        this.world.sendRaven(c.name, to, words.join(' '));
-        this.say(`TALVANE_RAVEN_RESULT:Your raven flies to ${to}.`);
-        const them = this.world.present.get(to.toLowerCase());
-        if (them instanceof Adventure) them.say(`TALVANE_RAVENS:${them.unreadRavens()}`);
-        break;
-      }
       case '/deedcards':
         this.say(
           'TALVANE_DEED:12:2:5:7:10:Wight-bane',

@@ -29,6 +29,9 @@ export interface Raven {
   text: string;
   readAt?: number;
   read: boolean;
+  /** Put away by the recipient, or taken off the sender's Sent list: each keeps their own copy. */
+  goneFromInbox?: boolean;
+  goneFromSent?: boolean;
 }
 
 /** Someone in the realm whom others can see, chat with and send ravens to. */
@@ -54,6 +57,8 @@ export class World {
   readonly pushTickets = new Set<string>();
   readonly pushSubscriptions = new Map<string, { ticket: string; categories: string[] }>();
   readonly ravens: Raven[] = [];
+  /** The ravens capabilities the realm announces; a test may offer fewer. */
+  ravenCaps = 'sent delete read';
   private ravenId = 100;
   readonly present = new Map<string, Presence>();
   private ticketListeners = new Map<string, (() => void)[]>();
