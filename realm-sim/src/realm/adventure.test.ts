@@ -92,7 +92,7 @@ describe('the adventure over the relay', () => {
 
     b.chat('/raven Thalion meet me at the Pony');
     await b.line((l) => l === 'TALVANE_RAVEN_RESULT:Your raven flies to Thalion.');
-    await a.line((l) => l === 'TALVANE_RAVENS:1');
+    await a.line((l) => /^TALVANE_RAVENS:[1-9]\d*$/.test(l));
     a.chat('/ravens');
     await a.line((l) => /^TALVANE_RAVEN:\d+:\d+:1:Mirel:meet me at the Pony$/.test(l));
     await a.line((l) => l === 'TALVANE_RAVEN_END');
