@@ -5,3 +5,7 @@ export * from './places.ts';
 export * from './frame.ts';
 export * from './trail.ts';
 export * from './walk.ts';
+export { FULL_MAP_EVENT, openFullMap } from './open-full-map.ts';
+export { MapPanel, MAP_VIEW_KEY } from './MapPanel.tsx';
+export { MapView, mapLabel, mapTitle } from './MapView.tsx';
+export { positionOf, useMapPosition, type MapPosition } from './position.ts';

@@ -1,16 +1,12 @@
 import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { activateChat, ActionType as T, ravensOpen } from '../../state/index.ts';
-import { renderScreen } from '../../screen/testing.tsx';
+import { renderRealm } from '../testing.tsx';
 import { RavensButton } from './RavensButton.tsx';
 import { RavensWindow } from './RavensWindow.tsx';
 
 afterEach(() => cleanup());
 
-function withChat() {
-  const sent: string[] = [];
-  return { sent, services: { sendChat: (t: string) => void sent.push(t) } };
-}
 
 describe('RavensButton', () => {
   it.each([
@@ -18,7 +14,7 @@ describe('RavensButton', () => {
     [7, '7', 'Ravens: 7 unread'],
     [12, '9+', 'Ravens: 12 unread'],
   ])('%i unread', (unread, badge, label) => {
-    const { store, container } = renderScreen(<RavensButton />);
+    const { store, container } = renderRealm(<RavensButton />);
     act(() => {
       store.dispatch(activateChat());
       store.dispatch({ type: T.RAVENS_UNREAD, unread });
@@ -30,20 +26,19 @@ describe('RavensButton', () => {
     expect(store.getState().ravens.open).toBe(true);
   });
   it('is disabled outside the realm', () => {
-    renderScreen(<RavensButton />);
+    renderRealm(<RavensButton />);
     expect(screen.getByRole('button', { name: 'Ravens (enter the realm first)' })).toHaveProperty('disabled', true);
   });
 });
 
 function openWindow(caps = 'sent delete') {
-  const chat = withChat();
-  const view = renderScreen(<RavensWindow />, { services: chat.services });
+  const view = renderRealm(<RavensWindow />);
   act(() => {
     view.store.dispatch(activateChat());
     view.store.dispatch({ type: T.RAVEN_CAPS, caps });
     view.store.dispatch(ravensOpen());
   });
-  return { ...view, sent: chat.sent };
+  return { ...view, sent: view.chat };
 }
 
 const inboxLines = (store: ReturnType<typeof openWindow>['store']) =>
@@ -63,13 +58,12 @@ describe('RavensWindow', () => {
   });
 
   it('asks when the player enters the realm while it is open', () => {
-    const chat = withChat();
-    const { store } = renderScreen(<RavensWindow />, { services: chat.services });
+    const { store, chat } = renderRealm(<RavensWindow />);
     act(() => void store.dispatch(ravensOpen()));
-    expect(chat.sent).toEqual([]);
+    expect(chat).toEqual([]);
     screen.getByText('Enter the realm with a character to read and send ravens.');
     act(() => void store.dispatch(activateChat()));
-    expect(chat.sent).toEqual(['/ravens']);
+    expect(chat).toEqual(['/ravens']);
   });
 
   it('offers Reply to characters only, and puts a raven away at once', () => {

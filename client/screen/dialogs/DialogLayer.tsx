@@ -8,6 +8,7 @@ import { JavaDialogHost } from '../java/JavaDialogHost.tsx';
 import { DialogHost } from './DialogHost.tsx';
 import { OpenPageDialog } from './OpenPageDialog.tsx';
 import { RavensWindow } from '../../realm/ravens/RavensWindow.tsx';
+import { FullMapDialog } from '../../realm/maps/FullMapDialog.tsx';
 
 export type DialogLook = 'modern' | 'legacy' | 'java';
 
@@ -18,6 +19,7 @@ export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: R
       {look === 'java' ? <JavaDialogHost /> : <DialogHost legacy={look === 'legacy'} />}
       <OpenPageDialog />
       <RavensWindow look={look === 'legacy' ? 'legacy' : 'modern'} />
+      <FullMapDialog />
       {overlays}
     </ChakraProvider>
   );

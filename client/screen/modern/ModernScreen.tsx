@@ -8,6 +8,7 @@ import { useServices } from '../kit/services.tsx';
 import { ModernButtons, ModernCompass } from '../controls/ModernControls.tsx';
 import { ModernStoryPane } from '../story/StoryPanes.tsx';
 import { CornerButtons } from '../corner-buttons.tsx';
+import { accentedPlaceName, MapPanel, openFullMap } from '../../realm/maps/index.ts';
 
 export type PhoneTab = 'adventure' | 'chat' | 'hero' | 'players';
 
@@ -24,7 +25,7 @@ const selectMentions = (s: ClientState) => s.chat.mentionsUnread;
 
 function useStoryTitle(): string {
   const location = useSelector(selectLocation);
-  return typeof location === 'string' && location.trim() !== '' ? location.trim() : 'The Realm';
+  return typeof location === 'string' && location.trim() !== '' ? accentedPlaceName(location.trim()) : 'The Realm';
 }
 
 function usePlayerCount(): number {
@@ -80,6 +81,11 @@ function StoryPanel({ floating, movementShown, onToggleMovement, compass }: Stor
   return (
     <Panel title={title} icon="ra-scroll-unfurled" className="modern-story">
       <ModernStoryPane roomForButtons={floating} />
+      {floating && (
+        <button type="button" className="modern-float modern-float-map" aria-label="Show the realm map" title="Realm map" onClick={openFullMap}>
+          🗺
+        </button>
+      )}
       {floating && (
         <button
           type="button"
@@ -153,7 +159,7 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
         </div>
         <div className="modern-col modern-col-right">
           <PlayersPanel />
-          <MovePanel pad={compassPad} />
+          <MapPanel move={<ModernCompass compass={compassPad.compass} answer={compassPad.answer} />} />
           <CornerIcons />
         </div>
       </div>
@@ -235,6 +241,9 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
                   <i className="ra ra-compass" aria-hidden="true" /> Move
                 </>
               )}
+            </button>
+            <button type="button" className="modern-round" aria-label="Show the realm map" onClick={openFullMap}>
+              🗺 Map
             </button>
           </div>
           <PhoneTabBar tab={tab} onTab={setTab} mentions={mentions} />
