@@ -19,6 +19,8 @@ export interface Character {
   gems: number;
   title: string;
   channel: number;
+  /** The sub-realm the character sailed to; absent or 0 in Middle-earth. */
+  region?: number;
 }
 
 export interface Raven {
