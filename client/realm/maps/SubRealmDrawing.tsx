@@ -292,8 +292,8 @@ function land(region: SubRegion, frame: SubRealmFrame, large: boolean, ownIsle: 
           {large && (
             <>
               <text x={c} y={c - R * 0.82} textAnchor="middle" className="map-region-label">DROWNED BELERIAND</text>
-              <text x={c + R * 0.95} y={c + R * 0.5} textAnchor="end" className="map-region-label">the Gulf of Lhûn →</text>
-              <text x={c - R * 0.95} y={c + R * 0.5} className="map-region-label">← the West</text>
+              <text x={c + R * 0.8} y={c + R * 0.5} textAnchor="end" className="map-region-label">the Gulf of Lhûn →</text>
+              <text x={c - R * 0.8} y={c + R * 0.5} className="map-region-label">← the West</text>
             </>
           )}
         </>

@@ -106,9 +106,14 @@ export function harbourFor(words: string): Voyage | 'home' | undefined {
   return HARBOURS[ALIASES[key] ?? key];
 }
 
-/** A signpost within a step of a point, for the words a walker reads on arriving. */
+/**
+ * A signpost in sight of a point, for the words a walker reads on arriving. A point picked on the
+ * whole realm map is some tens of units wide, so arriving "at" a signpost means near it.
+ */
+export const SIGN_SIGHT = 150;
+
 export function signAt(world: World, x: number, y: number): Sign | undefined {
-  return board(world).list.find((s) => Math.abs(s.x - x) <= 1 && Math.abs(s.y - y) <= 1);
+  return board(world).list.find((s) => Math.hypot(s.x - x, s.y - y) <= SIGN_SIGHT);
 }
 
 const REGION_WORDS = ['', 'Tol Eressea', 'Valinor', 'Cair Andros', 'Tolfalas', 'The Sea of Rhun', 'The Isles of the West', 'Drowned Numenor'];
