@@ -144,20 +144,20 @@ function land(region: SubRegion, frame: SubRealmFrame, large: boolean, ownIsle: 
             {large &&
               Array.from({ length: 9 }, (_, i) => {
                 const py = c - landR + ((i + 0.5) / 9) * 2 * landR;
-                const [, wy] = frame.toWorld(0, py);
-                const near = placeTable[2].some((p) => Math.hypot(1700 - p.x, wy - p.y) < p.r + 120);
-                if (near) return null;
                 const px = ex + (size - ex) * 0.25;
+                const [wx2, wy] = frame.toWorld(px, py);
+                // A peak on top of a place would hide it.
+                if (placeTable[2].some((p) => Math.hypot(wx2 - p.x, wy - p.y) < p.r + 120)) return null;
                 return <path key={i} d={`M${px - 9} ${py + 8}L${px} ${py - 10}L${px + 9} ${py + 8}Z`} fill="#9a9ca2" stroke="#54565c" />;
               })}
           </g>
           <circle cx={ezx} cy={ezy} r={2.2 * 200 * scale} fill={`url(#ezellohar-${size})`} />
           {large && (
             <>
-              <text x={wx - 6} y={c + landR * 0.55} className="map-region-label" textAnchor="end">
+              <text x={(wx + c - landR) / 2 + 4} y={c} className="map-region-label" textAnchor="middle" transform={`rotate(-90 ${(wx + c - landR) / 2 + 4} ${c})`}>
                 the Shores of the Outer Sea
               </text>
-              <text x={c - 30} y={c + landR * 0.7} className="map-region-label" textAnchor="middle">
+              <text x={c - 40} y={c - landR * 0.55} className="map-region-label" textAnchor="middle">
                 The Fields of Valinor
               </text>
               <text x={ex + 30} y={c - landR * 0.7} className="map-region-label" textAnchor="middle">
@@ -223,10 +223,10 @@ function land(region: SubRegion, frame: SubRealmFrame, large: boolean, ownIsle: 
           {large && (
             <>
               <path d={`M${c - 60} ${c + R * 0.82}h22l-4 6h-14z M${c + 40} ${c + R * 0.86}h22l-4 6h-14z`} fill="#111" />
-              <text x={lx + 14} y={c - R + 20} className="map-region-label">↑ Dol Amroth</text>
-              <text x={lx + 14} y={c - R + 36} className="map-region-label">the ship of Dol Amroth</text>
-              <text x={c} y={c + R * 0.62} textAnchor="middle" className="map-region-label">BAY OF BELFALAS</text>
-              <text x={c} y={c + R * 0.95} textAnchor="middle" className="map-region-label">black ships of Umbar</text>
+              <text x={lx + 12} y={c - R + 40} className="map-region-label">↑ Dol Amroth</text>
+              <text x={lx + 12} y={c - R + 56} className="map-region-label">the ship of Dol Amroth</text>
+              <text x={c} y={c + R * 0.76} textAnchor="middle" className="map-region-label">BAY OF BELFALAS</text>
+              <text x={c} y={c + R * 0.93} textAnchor="middle" className="map-region-label">black ships of Umbar</text>
             </>
           )}
         </>
