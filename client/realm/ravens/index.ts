@@ -4,3 +4,5 @@
 export * from './format.ts';
 export * from './commands.ts';
 export { RavensButton, badgeText } from './RavensButton.tsx';
+export { TerminalRavensView, TERMINAL_HELP } from './TerminalRavensView.tsx';
+export { openingView, terminalEnter, terminalEscape, type TerminalView, type TerminalMode, type TerminalEffect } from './terminal-keys.ts';

@@ -4,6 +4,7 @@ import { activateChat, ActionType as T, ravensOpen } from '../../state/index.ts'
 import { renderRealm } from '../testing.tsx';
 import { RavensButton } from './RavensButton.tsx';
 import { RavensWindow } from './RavensWindow.tsx';
+import { TerminalRavensView } from './TerminalRavensView.tsx';
 
 afterEach(() => cleanup());
 
@@ -123,5 +124,28 @@ describe('RavensWindow', () => {
     act(() => void store.dispatch({ type: T.RAVENS_CLOSE }));
     act(() => void store.dispatch(ravensOpen(' ')));
     expect(screen.getByLabelText('To')).toHaveProperty('value', '');
+  });
+});
+
+describe('TerminalRavensView', () => {
+  it('asks for the inbox, lists it, opens a raven by number and goes back with Escape', () => {
+    const view = renderRealm(<TerminalRavensView width={78} />);
+    act(() => {
+      view.store.dispatch(activateChat());
+      view.store.dispatch({ type: T.RAVEN_CAPS, caps: 'sent delete' });
+      view.store.dispatch(ravensOpen());
+    });
+    expect(view.chat).toEqual(['/ravens']);
+    screen.getByText('The ravens are flying in...');
+    inboxLines(view.store);
+    const input = screen.getByLabelText('ravens');
+    fireEvent.change(input, { target: { value: '2' } });
+    fireEvent.keyDown(input, { key: 'Enter' });
+    screen.getByText('Mind the road');
+    expect(screen.queryByText('[r] reply')).toBeNull();
+    fireEvent.keyDown(input, { key: 'Escape' });
+    expect(screen.getAllByTitle('Open')).toHaveLength(2);
+    fireEvent.keyDown(input, { key: 'Escape' });
+    expect(view.store.getState().ravens.open).toBe(false);
   });
 });
