@@ -1,4 +1,4 @@
-import { useState, type ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import { Panel } from '../../screen/kit/Panel.tsx';
 import { MapView } from './MapView.tsx';
 import { openFullMap } from './open-full-map.ts';
@@ -24,8 +24,24 @@ function storeChoice(choice: MapChoice): void {
 }
 
 /** The wide layout's side panel: the small map, or the movement pad the player switched to. */
+/**
+ * True from the frame after the first: the map's drawing is not needed for the first picture of
+ * the screen (nobody is in the realm yet), so it waits rather than delay that picture.
+ */
+function useAfterFirstFrame(): boolean {
+  const [ready, setReady] = useState(false);
+  useEffect(() => {
+    const raf = globalThis.requestAnimationFrame;
+    if (!raf) return setReady(true);
+    const id = raf(() => setReady(true));
+    return () => globalThis.cancelAnimationFrame?.(id);
+  }, []);
+  return ready;
+}
+
 export function MapPanel({ move }: { move: ReactNode }) {
   const [choice, setChoice] = useState<MapChoice>(storedChoice);
+  const ready = useAfterFirstFrame();
   const choose = (next: MapChoice) => {
     setChoice(next);
     storeChoice(next);
@@ -44,7 +60,17 @@ export function MapPanel({ move }: { move: ReactNode }) {
   );
   return (
     <Panel title={choice === 'map' ? 'Map' : 'Move'} icon={choice === 'map' ? 'ra-compass' : 'ra-footprint'} right={toggles} className="modern-move modern-map">
-      {choice === 'map' ? <MapView large={false} /> : move}
+      {choice !== 'map' ? (
+        move
+      ) : ready ? (
+        <MapView large={false} />
+      ) : (
+        // Holds the map's room so nothing moves when it is drawn.
+        <div className="map-view map-small" aria-hidden="true">
+          <div className="map-modes map-room" />
+          <div className="map-square" />
+        </div>
+      )}
     </Panel>
   );
 }
