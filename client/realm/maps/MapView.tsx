@@ -11,6 +11,7 @@ import { accentedPlaceName, circleOf, isleAt, nearestPost, placeOf, regionHeadin
 import { useMapPosition } from './position.ts';
 import { extendTrail, readTrail, writeTrail, type TrailPoint } from './trail.ts';
 import { NO_MOVE_TO, walkThere } from './walk.ts';
+import { CharacterDot } from './marks.tsx';
 import './maps.css';
 
 const selectSignposts = (s: ClientState) => s.signposts;
@@ -211,6 +212,12 @@ export function MapView({ large }: { large: boolean }) {
             <SubRealmDrawing region={region} frame={frame as ReturnType<typeof subRealmFrame>} large={large} known={known} x={x} y={y} target={target} />
           )}
         </svg>
+        {/* The pulsing dot has its own small picture, so its animation never repaints the map. */}
+        {known && (
+          <svg viewBox={`0 0 ${size} ${size}`} className="map-overlay" aria-hidden="true">
+            <CharacterDot at={frame.dotAt(x, y)} large={large} />
+          </svg>
+        )}
         {tip && (
           <div className="map-tip" style={tipStyle} role="tooltip">
             {tip.lines.map((l) => (

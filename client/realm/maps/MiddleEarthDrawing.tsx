@@ -3,7 +3,7 @@ import type { Signpost } from '../../state/index.ts';
 import { bandRadii, circleEdgeRadius, wholeRadiusOf, type MapFrame } from './frame.ts';
 import { beyondTheMap, postsWithin, POINT_OF_NO_RETURN, type Post } from './places.ts';
 import type { TrailPoint } from './trail.ts';
-import { CharacterDot, CompassLetters, TargetMark, Vignette } from './marks.tsx';
+import { CompassLetters, SignFlag, TargetMark, Vignette } from './marks.tsx';
 
 export type MapMode = 'whole' | 'near';
 
@@ -138,9 +138,9 @@ export const MiddleEarthDrawing = memo(function MiddleEarthDrawing({ frame, mode
           const [px, py] = frame.toScreen(s.x, s.y);
           if (!inDisc(px, py)) return null;
           return (
-            <text key={String(s.id)} x={px} y={py + 4} textAnchor="middle" fill="#9cc9e8" className="map-sign">
-              ⚑<title>{`Signpost by ${s.author} at (${fmt(s.x)}, ${fmt(s.y)}): "${s.text}"`}</title>
-            </text>
+            <SignFlag key={String(s.id)} x={px} y={py} colour="#9cc9e8">
+              <title>{`Signpost by ${s.author} at (${fmt(s.x)}, ${fmt(s.y)}): "${s.text}"`}</title>
+            </SignFlag>
           );
         })}
         {trail.length >= 2 && (
@@ -154,7 +154,6 @@ export const MiddleEarthDrawing = memo(function MiddleEarthDrawing({ frame, mode
           />
         )}
         {target && <TargetMark at={frame.toScreen(target.x, target.y)} from={dot} flag />}
-        {dot && <CharacterDot at={dot} large={large} />}
       </g>
       <Vignette c={c} R={R} id={`me-vig-${size}`} />
       <CompassLetters c={c} R={R} />

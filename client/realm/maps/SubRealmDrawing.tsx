@@ -1,7 +1,7 @@
 import { memo, type ReactNode } from 'react';
 import type { SubRealmFrame } from './frame.ts';
 import { accentedPlaceName, isleAt, isles, placeTable, QUADRANT_NAMES_ERESSEA, type Place, type RegionNumber } from './places.ts';
-import { CharacterDot, CompassLetters, TargetMark, Vignette } from './marks.tsx';
+import { CompassLetters, TargetMark, Vignette } from './marks.tsx';
 
 type SubRegion = Exclude<RegionNumber, 0>;
 
@@ -356,7 +356,6 @@ export const SubRealmDrawing = memo(function SubRealmDrawing({ region, frame, la
           <PlaceMark key={p.name} place={p} frame={frame} large={large} region={region} />
         ))}
         {target && <TargetMark at={frame.toScreen(target.x, target.y)} from={dot} flag={false} />}
-        {dot && <CharacterDot at={dot} large={large} />}
       </g>
       <Vignette c={c} R={R} id={`sub-vig-${size}`} />
       <CompassLetters c={c} R={R} />

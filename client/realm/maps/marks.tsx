@@ -1,4 +1,17 @@
 // Marks every map shares: the character's pulsing dot, the target, the rim's shade, the compass.
+import type { ReactNode } from 'react';
+
+/**
+ * A flag drawn as a path: a thousand signposts as font glyphs cost a text layout each and may
+ * fall back to a colour emoji font, which is slow to paint and not the colour asked for.
+ */
+export function SignFlag({ x, y, colour, children }: { x: number; y: number; colour: string; children?: ReactNode }) {
+  return (
+    <path className="map-sign" d={`M${x - 3} ${y + 5}V${y - 6}h6.5l-1.6 2.2l1.6 2.2H${x - 1.6}V${y + 5}z`} fill={colour} stroke="#10161c" strokeWidth={0.5}>
+      {children}
+    </path>
+  );
+}
 
 export function CharacterDot({ at: [x, y], large }: { at: [number, number]; large: boolean }) {
   const [lo, hi] = large ? [9, 16] : [6, 11];
@@ -17,9 +30,7 @@ export function TargetMark({ at: [x, y], from, flag }: { at: [number, number]; f
     <g className="map-target">
       {from && <line x1={from[0]} y1={from[1]} x2={x} y2={y} stroke="#ecd08a" strokeWidth={1.4} strokeDasharray="5 4" />}
       {flag ? (
-        <text x={x} y={y + 5} textAnchor="middle" fill="#ecd08a" className="map-sign">
-          ⚑
-        </text>
+        <SignFlag x={x} y={y} colour="#ecd08a" />
       ) : (
         <circle cx={x} cy={y} r={6} fill="none" stroke="#ecd08a" strokeWidth={2} />
       )}

@@ -108,7 +108,7 @@ async function writeToGimrek(driver: WebDriver, style: Style): Promise<void> {
 async function walkToSignpost(driver: WebDriver, mapSelector: string): Promise<void> {
   await driver.executeScript(
     `const svg = document.querySelector(arguments[0] + ' svg.map-svg');
-     const sign = [...svg.querySelectorAll('text')].find((t) => (t.querySelector('title')?.textContent ?? '').includes('Bilbo'));
+     const sign = [...svg.querySelectorAll('.map-sign')].find((t) => (t.querySelector('title')?.textContent ?? '').includes('Bilbo'));
      const box = sign.getBoundingClientRect();
      svg.dispatchEvent(new MouseEvent('click', { bubbles: true, clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 }));`,
     mapSelector,
@@ -203,7 +203,7 @@ describe('ravens and maps in the real app', () => {
           // A point a little west and north of the character: still on the same isle.
           await driver.executeScript(
             `const svg = document.querySelector('.full-map svg.map-svg');
-             const dot = svg.querySelector('.map-dot circle:last-child').getBoundingClientRect();
+             const dot = document.querySelector('.full-map .map-overlay .map-dot circle:last-child').getBoundingClientRect();
              svg.dispatchEvent(new MouseEvent('click', { bubbles: true, clientX: dot.left + dot.width / 2 - 24, clientY: dot.top + dot.height / 2 - 14 }));`,
           );
           await shot(driver, `maps-modern-full-${where}-target`);
