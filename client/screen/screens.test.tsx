@@ -107,6 +107,7 @@ describe('modern screen', () => {
 
   it('the compass walks and is off with the compass', () => {
     const { recorded } = modern('wide', false);
+    fireEvent.click(screen.getByRole('button', { name: 'Move' }));
     expect((screen.getByRole('button', { name: 'North' }) as HTMLButtonElement).disabled).toBe(true);
     key({ key: 'ArrowUp', code: 'ArrowUp' });
     expect(recorded.answers).toEqual([]);

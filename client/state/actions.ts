@@ -106,3 +106,10 @@ export const addPlayer = (name: string, info: string) => ({ type: T.ADD_PLAYER, 
 export const removePlayer = (name: string) => ({ type: T.REMOVE_PLAYER, name });
 export const clearPlayers = () => ({ type: T.CLEAR_PLAYERS });
 export const setPlayerClient = (name: string, client: string) => ({ type: T.SET_PLAYER_CLIENT, name, client });
+
+// The ravens window's own actions.
+export const ravensOpen = (to?: string) => (to === undefined ? { type: T.RAVENS_OPEN } : { type: T.RAVENS_OPEN, to });
+export const ravensClose = () => ({ type: T.RAVENS_CLOSE });
+export const ravensTab = (tab: 'in' | 'sent') => ({ type: T.RAVENS_TAB, tab });
+export const ravenGone = (id: number | string, sent: boolean) => ({ type: T.RAVEN_GONE, id, sent });
+export const ravenResult = (text: string) => ({ type: T.RAVEN_RESULT, text });

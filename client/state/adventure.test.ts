@@ -37,7 +37,7 @@ import {
 } from './index.ts';
 
 const FINGERPRINT = '0a1b2c3d4e5f60718293a4b5c6d7e8f9';
-const MAIN_MENU = ['Look', 'Fight', 'Riddle', 'Games', 'Encounter', 'Forge', 'More', 'Quit'];
+const MAIN_MENU = ['Look', 'Fight', 'Riddle', 'Games', 'Encounter', 'Move To', 'More', 'Quit'];
 
 function memoryStore(): BridgeStore {
   const values = new Map<string, unknown>();

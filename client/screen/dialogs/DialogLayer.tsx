@@ -8,6 +8,8 @@ import { JavaDialogHost } from '../java/JavaDialogHost.tsx';
 import { DialogHost } from './DialogHost.tsx';
 import { OpenPageDialog } from './OpenPageDialog.tsx';
 import { DuelDialog, ReportDialog } from '../chat/PlayerDialogs.tsx';
+import { RavensWindow } from '../../realm/ravens/RavensWindow.tsx';
+import { FullMapDialog } from '../../realm/maps/FullMapDialog.tsx';
 
 export type DialogLook = 'modern' | 'legacy' | 'java';
 
@@ -19,6 +21,8 @@ export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: R
       <OpenPageDialog />
       <ReportDialog />
       <DuelDialog />
+      <RavensWindow look={look === 'legacy' ? 'legacy' : 'modern'} />
+      <FullMapDialog />
       {overlays}
     </ChakraProvider>
   );

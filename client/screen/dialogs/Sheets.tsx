@@ -1,6 +1,9 @@
 import { Button, Table, Tbody, Td, Th, Thead, Tr } from '@chakra-ui/react';
 import { Fragment } from 'react';
+import { useDispatch, useStore } from 'react-redux';
 import { ModalFrame } from '../kit/ModalFrame.tsx';
+import { ravensOpen, type ClientState } from '../../state/index.ts';
+import { nameInTitle } from '../../realm/ravens/index.ts';
 import { useDialogActions } from './use-dialog.ts';
 import { NO_ENTRY, listLines, scoreboardData } from './store-readers.ts';
 
@@ -159,8 +162,26 @@ function LabelledRows({ rows, data }: { rows: InfoRow[]; data: string[] }) {
 export function PlayerInfoSheet({ data }: { data: unknown }) {
   const { close } = useDialogActions();
   const d = listLines(data);
+  const dispatch = useDispatch();
+  const store = useStore<ClientState>();
+  const sendRaven = () => {
+    const name = nameInTitle(d[0] ?? '', store.getState().players.map((p) => p.name));
+    close();
+    dispatch(ravensOpen(name));
+  };
   return (
-    <ModalFrame isOpen onClose={close} title={d[0] ?? ''} size="2xl" scrollBehavior="inside">
+    <ModalFrame
+      isOpen
+      onClose={close}
+      title={d[0] ?? ''}
+      size="2xl"
+      scrollBehavior="inside"
+      footer={
+        <Button variant="outline" onClick={sendRaven}>
+          Send a raven
+        </Button>
+      }
+    >
       <Table size="sm" className="player-info sheet-table">
         <Tbody>
           <LabelledRows rows={PLAYER_INFO_ROWS} data={d} />

@@ -6,6 +6,7 @@ import { JavaStoryPane } from '../story/StoryPanes.tsx';
 import { JavaChat, JavaList } from '../chat/index.ts';
 import { CornerButtons } from '../corner-buttons.tsx';
 import { JavaStatus } from '../character/index.ts';
+import { accentedPlaceName } from '../../realm/maps/index.ts';
 
 /** Asks for the full realm map; the maps feature's dialog in the late layer listens for it. */
 export function openFullMap(): void {
@@ -35,7 +36,7 @@ export function JavaScreen() {
   useAnswerKeys(keysPad);
   return (
     <div className="tj">
-      <JavaStatus />
+      <JavaStatus placeName={accentedPlaceName} />
       <div className="tj-story-cell">
         <JavaStoryPane />
       </div>

@@ -6,6 +6,7 @@ import { LegacyStoryPane } from '../story/StoryPanes.tsx';
 import { CornerButtons } from '../corner-buttons.tsx';
 import { LegacyChat, LegacyPlayers } from '../chat/index.ts';
 import { LegacyStats } from '../character/index.ts';
+import { accentedPlaceName } from '../../realm/maps/index.ts';
 
 const selectRealm = (s: ClientState) => realmOf(s.settings);
 
@@ -29,7 +30,7 @@ export function LegacyScreen() {
           Connected to the Test realm
         </div>
       )}
-      <LegacyStats corner={<CornerButtons look="legacy" />} />
+      <LegacyStats corner={<CornerButtons look="legacy" />} placeName={accentedPlaceName} />
       <div className="explore-container">
         <div className="explore-left-container">
           <LegacyStoryPane />

@@ -10,6 +10,7 @@ import { ModernStoryPane } from '../story/StoryPanes.tsx';
 import { CornerButtons } from '../corner-buttons.tsx';
 import { ModernChatBody, ModernPlayersBody, type BannerSlot } from '../chat/index.ts';
 import { HeroBody, TreasureBody, type PlaceNamer } from '../character/index.ts';
+import { accentedPlaceName, MapPanel, openFullMap } from '../../realm/maps/index.ts';
 
 export type PhoneTab = 'adventure' | 'chat' | 'hero' | 'players';
 
@@ -26,7 +27,7 @@ const selectMentions = (s: ClientState) => s.chat.mentionsUnread;
 
 function useStoryTitle(): string {
   const location = useSelector(selectLocation);
-  return typeof location === 'string' && location.trim() !== '' ? location.trim() : 'The Realm';
+  return typeof location === 'string' && location.trim() !== '' ? accentedPlaceName(location.trim()) : 'The Realm';
 }
 
 function usePlayerCount(): number {
@@ -47,7 +48,7 @@ export function CornerIcons({ children }: { children?: ReactNode }) {
 const orderBanner: BannerSlot = () => null;
 
 // The maps' accented place names are wired in here when they land; until then the name as sent.
-const placeName: PlaceNamer = (place) => place;
+const placeName: PlaceNamer = accentedPlaceName;
 
 function HeroPanel({ compact = false }: { compact?: boolean }) {
   if (compact) {
@@ -109,6 +110,11 @@ function StoryPanel({ floating, movementShown, onToggleMovement, compass }: Stor
   return (
     <Panel title={title} icon="ra-scroll-unfurled" className="modern-story">
       <ModernStoryPane roomForButtons={floating} />
+      {floating && (
+        <button type="button" className="modern-float modern-float-map" aria-label="Show the realm map" title="Realm map" onClick={openFullMap}>
+          🗺
+        </button>
+      )}
       {floating && (
         <button
           type="button"
@@ -182,7 +188,7 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
         </div>
         <div className="modern-col modern-col-right">
           <PlayersPanel />
-          <MovePanel pad={compassPad} />
+          <MapPanel move={<ModernCompass compass={compassPad.compass} answer={compassPad.answer} />} />
           <CornerIcons />
         </div>
       </div>
@@ -262,6 +268,9 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
                   <i className="ra ra-compass" aria-hidden="true" /> Move
                 </>
               )}
+            </button>
+            <button type="button" className="modern-round" aria-label="Show the realm map" onClick={openFullMap}>
+              🗺 Map
             </button>
           </div>
           <PhoneTabBar tab={tab} onTab={setTab} mentions={mentions} />

@@ -45,6 +45,11 @@ describe('ravens', () => {
     expect(ravensReducer(s, { type: 'RAVENS_TAB', tab })).toMatchObject({ tab, sentLoaded: stillLoaded, sentBuffer: [] });
   });
 
+  it('counts the inbox as not loaded again when its tab is entered', () => {
+    const s = { ...initialRavens, tab: 'sent' as const, loaded: true, buffer: [raven(1)] };
+    expect(ravensReducer(s, { type: 'RAVENS_TAB', tab: 'in' })).toMatchObject({ tab: 'in', loaded: false, buffer: [] });
+  });
+
   it.each([
     ['from the inbox', false, { list: [raven(2)], sent: [sent(1), sent(2)] }],
     ['from the sent list', true, { list: [raven(1), raven(2)], sent: [sent(2)] }],

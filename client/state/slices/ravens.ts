@@ -83,7 +83,9 @@ export const ravensReducer = sliceReducer<RavensState>(initialRavens, {
   [T.RAVEN_SENT_END]: (state) => ({ ...state, sent: state.sentBuffer, sentBuffer: none, sentLoaded: true }),
   [T.RAVENS_TAB]: (state, action) => {
     if (action.tab !== 'in' && action.tab !== 'sent') return state;
-    return { ...state, tab: action.tab, sentLoaded: state.sentLoaded && action.tab !== 'sent', sentBuffer: none };
+    // Each tab asks the realm again on entry: its list counts as not loaded until that answer ends.
+    if (action.tab === 'in') return { ...state, tab: 'in', loaded: false, buffer: none, sentBuffer: none };
+    return { ...state, tab: action.tab, sentLoaded: false, sentBuffer: none };
   },
   [T.RAVEN_GONE]: (state, action) => {
     if (action.sent === true) {

@@ -92,13 +92,48 @@ describe('the adventure over the relay', () => {
 
     b.chat('/raven Thalion meet me at the Pony');
     await b.line((l) => l === 'TALVANE_RAVEN_RESULT:Your raven flies to Thalion.');
-    await a.line((l) => l === 'TALVANE_RAVENS:1');
+    await a.line((l) => /^TALVANE_RAVENS:[1-9]\d*$/.test(l));
     a.chat('/ravens');
     await a.line((l) => /^TALVANE_RAVEN:\d+:\d+:1:Mirel:meet me at the Pony$/.test(l));
     await a.line((l) => l === 'TALVANE_RAVEN_END');
 
     b.answer(7);
     await a.expect(S.REMOVE_PLAYER, (x) => x[0] === 'Mirel');
+    a.answer(7);
+    await a.c.whenEnded();
+  });
+  it('moves anywhere near home with Move To, sets signposts for everyone and sails the sub-realms', async () => {
+    const a = new Player(new ResumingClient(sim.relayUrl('main')).start());
+    await a.enter('travel', 0);
+    const b = new Player(new ResumingClient(sim.relayUrl('main')).start());
+    await b.enter('travel2', 1);
+
+    a.answer(5); // Move To
+    await a.expect(S.COORDINATES_DIALOG);
+    a.answer(-1200);
+    a.answer(900);
+    expect((await a.expect(S.LOCATION)).args.slice(0, 2)).toEqual(['-1200', '900']);
+    await a.line((l) => l === 'A signpost by Bilbo reads: "Beware: trolls to the east"');
+    a.answer(5);
+    await a.expect(S.COORDINATES_DIALOG);
+    a.answer(5001);
+    a.answer(0);
+    await a.line((l) => l.startsWith('That is too far for one walk'));
+
+    a.chat('/sign Fresh water here');
+    const added = await b.line((l) => /^TALVANE_SIGN:\d+:-1200:900:Thalion:Fresh water here$/.test(l));
+    const id = added.args[0].split(':')[1];
+    a.chat('/unsign');
+    await b.line((l) => l === `TALVANE_SIGN_REMOVE:${id}`);
+
+    a.chat('/sail Tolfalas');
+    await a.line((l) => l === 'TALVANE_REALM:4:');
+    expect((await a.expect(S.LOCATION)).args).toEqual(['0', '24', 'The Landing of Tolfalas']);
+    a.chat('/sail the Isles of the West');
+    await a.line((l) => l === 'TALVANE_REALM:6:');
+    a.chat('/sail home');
+    await a.line((l) => l === 'TALVANE_REALM:0:');
+    b.answer(7);
     a.answer(7);
     await a.c.whenEnded();
   });

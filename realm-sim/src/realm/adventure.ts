@@ -9,11 +9,14 @@ import { hex, type Character, type Presence, type World } from './world.ts';
 
 export const ACCOUNT_QUESTION = 'What is the name of your account?';
 export const PASSWORD_QUESTION = 'What is your password?';
-export const MAIN_MENU = ['Look', 'Fight', 'Riddle', 'Games', 'Encounter', 'Forge', 'More', 'Quit'];
+export const MAIN_MENU = ['Look', 'Fight', 'Riddle', 'Games', 'Encounter', 'Move To', 'More', 'Quit'];
 export const TIMED_PING_MS = 20_000;
 
 /** The realm's own end of a game: thrown to unwind the flow when the player quits or is refused. */
 class GameOver extends Error {}
+
+import { harbourFor, MOVE_LIMIT, signAt, signCommand, signLines, voyagePlaceName } from './travel.ts';
+import { ravensCommand, seedInbox, unreadFor, type RavenKeeper } from './ravens.ts';
 
 const now = () => Math.floor(Date.now() / 1000);
 
@@ -242,7 +245,7 @@ export class Adventure implements Presence {
     const c = this.c!;
     return [
       packet(S.NAME, c.name),
-      packet(S.LOCATION, c.x, c.y, placeName(c.x, c.y)),
+      packet(S.LOCATION, c.x, c.y, this.placeOf(c.x, c.y)),
       packet(S.ENERGY, c.energy, c.maxEnergy, 2),
       packet(S.STRENGTH, c.strength, 40),
       packet(S.SPEED, c.quickness, 20),
@@ -276,6 +279,7 @@ export class Adventure implements Presence {
     this.description = `FTN ${c.name} the ${c.title}-${c.channel}`;
     const pass = hex(32);
     this.world.resumePasses.set(pass, c);
+    seedInbox(this.world, c.name);
     this.send(packet(S.CLEAR));
     this.send(this.sheet());
     this.send(packet(S.ACTIVATE_CHAT));
@@ -283,20 +287,19 @@ export class Adventure implements Presence {
       `TALVANE_RESUME:${pass}`,
       'TALVANE_AWAY:1',
       'TALVANE_REALMS:player',
-      'TALVANE_REALM:0:',
+      `TALVANE_REALM:${c.region ?? 0}:`,
       'TALVANE_ISLE:2,5,1,0,1',
       `TALVANE_PUSHTOKEN:${this.pushTicket()}`,
       `TALVANE_RAVENS:${this.unreadRavens()}`,
-      'TALVANE_RAVEN_CAPS:sent delete read',
+      `TALVANE_RAVEN_CAPS:${this.world.ravenCaps}`,
       `TALVANE_ORDERS:Gimrek=Iron Hills,${c.name}=Rangers`,
       'TALVANE_BANNERS:Iron Hills=#8a5a2b,Rangers=#2f6b3a',
       titlesLine(c.name, c.title),
       `TALVANE_GOAL:420:1000:${now() + 3 * 86400}:0:Gimrek=40,${c.name}=12,Elwing=9`,
       ...realmClockLines(Date.now()),
       'TALVANE_WEATHER:rain:0.7',
-      'TALVANE_SIGN:7:-1:1:Bilbo:Beware: trolls to the east',
-      'TALVANE_SIGN:8:1:0:Barliman:Rooms to let',
-      `${c.name} steps into ${placeName(c.x, c.y)}.`,
+      ...signLines(this.world),
+      `${c.name} steps into ${this.placeOf(c.x, c.y)}.`,
       'Smoke curls from the chimney; a fire crackles in the hearth.',
     );
     this.world.enter(this);
@@ -316,7 +319,11 @@ export class Adventure implements Presence {
   }
 
   private unreadRavens(): number {
-    return this.world.ravens.filter((r) => r.to.toLowerCase() === this.name.toLowerCase() && !r.read).length;
+    return unreadFor(this.world, this.name);
+  }
+
+  private ravenKeeper(): RavenKeeper {
+    return { name: this.name, say: (...lines) => this.say(...lines), later: (fn, ms) => void this.timers.push(setTimeout(fn, ms)) };
   }
 
   private async mainLoop(): Promise<void> {
@@ -328,7 +335,7 @@ export class Adventure implements Presence {
       else if (n === 2) await this.riddle();
       else if (n === 3) await this.games();
       else if (n === 4) await this.encounters();
-      else if (n === 5) await this.forge();
+      else if (n === 5) await this.moveTo();
       else if (n === 6) await this.more();
       else this.quit('You leave the realm. Farewell!');
     }
@@ -343,14 +350,60 @@ export class Adventure implements Presence {
     }
     const x = c.x + dx;
     const y = c.y + dy;
-    if (Math.abs(x) > REGION_LIMIT || Math.abs(y) > REGION_LIMIT) {
+    // The mist rings Bree; a character who went farther with Move To walks on out there.
+    const home = !c.region && Math.abs(c.x) <= REGION_LIMIT && Math.abs(c.y) <= REGION_LIMIT;
+    const limit = home ? REGION_LIMIT : MOVE_LIMIT;
+    if (Math.abs(x) > limit || Math.abs(y) > limit) {
       this.say('A thick mist turns you back: the demonstration realm ends here.');
       return;
     }
     c.x = x;
     c.y = y;
-    this.send(packet(S.LOCATION, x, y, placeName(x, y)));
-    this.say(`You walk ${word} to ${placeName(x, y)}.`);
+    this.send(packet(S.LOCATION, x, y, this.placeOf(x, y)));
+    this.say(`You walk ${word} to ${this.placeOf(x, y)}.`);
+  }
+
+  private placeOf(x: number, y: number): string {
+    return voyagePlaceName(this.c?.region ?? 0, x, y) ?? placeName(x, y);
+  }
+
+  /** Move To: the realm asks for coordinates and walks the character there in one go. */
+  private async moveTo(): Promise<void> {
+    const c = this.c!;
+    this.send(packet(S.COORDINATES_DIALOG, 'Where do you want to go?'));
+    const x = Number((await this.response()).trim());
+    const y = Number((await this.response()).trim());
+    if (!Number.isInteger(x) || !Number.isInteger(y)) {
+      this.say('Those are not coordinates.');
+      return;
+    }
+    if (Math.abs(x) > MOVE_LIMIT || Math.abs(y) > MOVE_LIMIT) {
+      this.say(`That is too far for one walk: stay within ${MOVE_LIMIT.toLocaleString('en')} of the centre.`);
+      return;
+    }
+    c.x = x;
+    c.y = y;
+    this.send(packet(S.LOCATION, x, y, this.placeOf(x, y)));
+    this.say(`You walk to ${this.placeOf(x, y)} at (${x}, ${y}).`);
+    const sign = signAt(this.world, x, y);
+    if (sign) this.say(`A signpost by ${sign.author} reads: "${sign.text}"`);
+  }
+
+  /** "/sail {region}" and "/sail home". */
+  private sail(words: string): void {
+    const c = this.c!;
+    const to = harbourFor(words);
+    if (!to) {
+      this.say('Sail where? Try /sail tolfalas, /sail isles, /sail rhun, /sail eressea, /sail valinor, /sail cairandros, /sail numenor or /sail home.');
+      return;
+    }
+    const voyage = to === 'home' ? { region: 0, x: 0, y: 0, place: placeName(0, 0) } : to;
+    c.region = voyage.region;
+    c.x = voyage.x;
+    c.y = voyage.y;
+    this.say(`TALVANE_REALM:${voyage.region}:`);
+    this.send(packet(S.LOCATION, voyage.x, voyage.y, voyage.place));
+    this.say(voyage.region === 0 ? 'You sail home to Bree.' : `You sail and put in at ${voyage.place}.`);
   }
 
   private look(): void {
@@ -397,9 +450,10 @@ export class Adventure implements Presence {
   }
 
   private async games(): Promise<void> {
-    const n = await this.askButtons(['Card table', 'Smoke rings', '', '', '', '', '', 'Back']);
+    const n = await this.askButtons(['Card table', 'Smoke rings', 'Forge', '', '', '', '', 'Back']);
     if (n === 0) await this.cardTable();
     if (n === 1) await this.smoke();
+    if (n === 2) await this.forge();
   }
 
   private async cardTable(): Promise<void> {
@@ -552,49 +606,18 @@ export class Adventure implements Presence {
     const c = this.c!;
     const [cmd, ...rest] = text.split(/\s+/);
     const arg = rest.join(' ');
-    const mine = (to: boolean) => (r: { to: string; from: string }) =>
-      (to ? r.to : r.from).toLowerCase() === c.name.toLowerCase();
     switch (cmd.toLowerCase()) {
-      case '/ravens': {
-        const m = /^delete-id (\d+)$/.exec(arg) ?? /^sent delete-id (\d+)$/.exec(arg);
-        if (m) {
-          const i = this.world.ravens.findIndex((r) => r.id === Number(m[1]));
-          if (i >= 0) this.world.ravens.splice(i, 1);
-          this.say('TALVANE_RAVEN_RESULT:The raven is put away.');
-        } else if (arg === 'clear') {
-          for (let i = this.world.ravens.length - 1; i >= 0; i--) {
-            const r = this.world.ravens[i];
-            if (mine(true)(r) && r.read) this.world.ravens.splice(i, 1);
-          }
-          this.say('TALVANE_RAVEN_RESULT:The read ravens are put away.');
-        } else if (arg === 'sent') {
-          const lines = this.world.ravens.filter(mine(false)).map(
-            (r) => `TALVANE_RAVEN_SENT:${r.id}:${r.time}:${r.to}:${r.text}${r.readAt ? `:${r.readAt}` : ''}`,
-          );
-          this.say(...lines, 'TALVANE_RAVEN_SENT_END');
-        } else {
-          const inbox = this.world.ravens.filter(mine(true));
-          const lines = inbox.map((r) => `TALVANE_RAVEN:${r.id}:${r.time}:${r.read ? 0 : 1}:${r.from}:${r.text}`);
-          for (const r of inbox) if (!r.read) {
-            r.read = true;
-            r.readAt = now();
-          }
-          this.say(...lines, 'TALVANE_RAVEN_END', 'TALVANE_RAVENS:0');
-        }
+      case '/ravens':
+      case '/raven':
+        ravensCommand(this.world, this.ravenKeeper(), cmd.toLowerCase(), rest);
         break;
-      }
-      case '/raven': {
-        const [to, ...words] = rest;
-        if (!to || words.length === 0) {
-          this.say('TALVANE_RAVEN_RESULT:Write /raven, a name and your message.');
-          break;
-        }
-        this.world.sendRaven(c.name, to, words.join(' '));
-        this.say(`TALVANE_RAVEN_RESULT:Your raven flies to ${to}.`);
-        const them = this.world.present.get(to.toLowerCase());
-        if (them instanceof Adventure) them.say(`TALVANE_RAVENS:${them.unreadRavens()}`);
+      case '/sign':
+      case '/unsign':
+        signCommand(this.world, c, this, cmd.toLowerCase(), arg);
         break;
-      }
+      case '/sail':
+        this.sail(arg);
+        break;
       case '/deedcards':
         this.say(
           'TALVANE_DEED:12:2:5:7:10:Wight-bane',

@@ -20,6 +20,8 @@ export interface Character {
   gems: number;
   title: string;
   channel: number;
+  /** The sub-realm the character sailed to; absent or 0 in Middle-earth. */
+  region?: number;
 }
 
 export interface Raven {
@@ -30,6 +32,9 @@ export interface Raven {
   text: string;
   readAt?: number;
   read: boolean;
+  /** Put away by the recipient, or taken off the sender's Sent list: each keeps their own copy. */
+  goneFromInbox?: boolean;
+  goneFromSent?: boolean;
 }
 
 /** Someone in the realm whom others can see, chat with and send ravens to. */
@@ -55,6 +60,8 @@ export class World {
   readonly pushTickets = new Set<string>();
   readonly pushSubscriptions = new Map<string, { ticket: string; categories: string[] }>();
   readonly ravens: Raven[] = [];
+  /** The ravens capabilities the realm announces; a test may offer fewer. */
+  ravenCaps = 'sent delete read';
   private ravenId = 100;
   readonly present = new Map<string, Presence>();
   private ticketListeners = new Map<string, (() => void)[]>();
