@@ -7,6 +7,8 @@ import { legacyTheme, modernTheme } from '../kit/themes.ts';
 import { JavaDialogHost } from '../java/JavaDialogHost.tsx';
 import { DialogHost } from './DialogHost.tsx';
 import { OpenPageDialog } from './OpenPageDialog.tsx';
+import { ChangelogDialog } from '../settings/ChangelogDialog.tsx';
+import { SettingsDialog } from '../settings/SettingsDialog.tsx';
 
 export type DialogLook = 'modern' | 'legacy' | 'java';
 
@@ -16,6 +18,8 @@ export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: R
     <ChakraProvider theme={look === 'modern' ? modernTheme() : legacyTheme()} resetCSS={false} disableGlobalStyle>
       {look === 'java' ? <JavaDialogHost /> : <DialogHost legacy={look === 'legacy'} />}
       <OpenPageDialog />
+      <SettingsDialog />
+      <ChangelogDialog />
       {overlays}
     </ChakraProvider>
   );

@@ -3,6 +3,7 @@ import { useAnswerKeys } from '../controls/answer-keys.ts';
 import { useServices } from '../kit/services.tsx';
 import { JavaButtons, JavaCompass } from '../controls/JavaControls.tsx';
 import { JavaStoryPane } from '../story/StoryPanes.tsx';
+import { CornerButtons } from '../corner-buttons.tsx';
 
 /** The grid in the look of an old desktop applet. */
 export function JavaScreen() {
@@ -21,7 +22,11 @@ export function JavaScreen() {
       <div className="tj-buttons-cell">
         <JavaButtons buttons={pad.buttons} answer={pad.answer} />
       </div>
-      <div className="tj-chat tj-text" aria-label="Chat" />
+      <div className="tj-chat tj-text" aria-label="Chat">
+        <div className="tj-icons">
+          <CornerButtons look="java" />
+        </div>
+      </div>
       <div className="tj-right">
         <div className="tj-players tj-text" aria-label="Players" />
         <JavaCompass compass={compassPad.compass} answer={compassPad.answer} />

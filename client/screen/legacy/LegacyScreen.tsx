@@ -3,6 +3,7 @@ import { realmOf, type ClientState } from '../../state/index.ts';
 import { LegacyButtons, LegacyCompass } from '../controls/LegacyControls.tsx';
 import { useServices } from '../kit/services.tsx';
 import { LegacyStoryPane } from '../story/StoryPanes.tsx';
+import { CornerButtons } from '../corner-buttons.tsx';
 
 const selectRealm = (s: ClientState) => realmOf(s.settings);
 
@@ -26,7 +27,11 @@ export function LegacyScreen() {
           Connected to the Test realm
         </div>
       )}
-      <div className="legacy-stats" aria-label="Statistics" />
+      <div className="legacy-stats" aria-label="Statistics">
+        <div className="legacy-icons">
+          <CornerButtons look="legacy" />
+        </div>
+      </div>
       <div className="explore-container">
         <div className="explore-left-container">
           <LegacyStoryPane />
