@@ -1,6 +1,9 @@
-import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
+import { ChakraProvider } from '@chakra-ui/react';
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { MotionGlobalConfig } from 'framer-motion';
+import type { ReactElement } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { renderScreen } from '../../screen/testing.tsx';
+import { modernTheme } from '../../screen/kit/themes.ts';
 import { ALERTS_KEY, type Alerts } from './alerts.ts';
 import { AlertsSection } from './AlertsSection.tsx';
 
@@ -23,6 +26,10 @@ function fakeAlerts(subscribed: boolean): Alerts & { calls: string[][] } {
     },
   };
 }
+
+MotionGlobalConfig.skipAnimations = true;
+
+const renderScreen = (ui: ReactElement) => render(<ChakraProvider theme={modernTheme()}>{ui}</ChakraProvider>);
 
 afterEach(() => {
   cleanup();
