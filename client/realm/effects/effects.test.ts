@@ -194,6 +194,8 @@ describe('the effects layer', () => {
     expect(frames).toBeGreaterThan(20);
     expect(ctx.recording.calls.get('stroke')).toBe(frames * 274);
     expect(ctx.recording.fills[0]).toEqual({ style: '#0b1220', alpha: expect.closeTo(0.11) });
+    // One colour of rain: set once a frame, not once a streak.
+    expect(ctx.recording.calls.get('set strokeStyle')).toBe(frames);
     layer.update(inputs());
     page.run(0.1);
     expect(container.querySelector('canvas.fx-particles')).toBeNull();

@@ -138,19 +138,41 @@ export function opacityOf(p: Particle): number {
   return p.spec.twinkle ? p.a * (0.45 + 0.55 * Math.abs(Math.sin(1.7 * p.phase))) : p.a;
 }
 
-export function drawParticle(ctx: Paint, p: Particle, sprite: SpriteMaker): void {
+/**
+ * The colours last given to the context in this drawing pass. Setting a colour makes the context
+ * parse it again, even when it is the one already set; most particles share a colour.
+ */
+export interface Pen {
+  fill: string;
+  stroke: string;
+}
+
+export const freshPen = (): Pen => ({ fill: '', stroke: '' });
+
+function fillWith(ctx: Paint, pen: Pen, colour: string) {
+  if (pen.fill !== colour) ctx.fillStyle = pen.fill = colour;
+}
+
+function strokeWith(ctx: Paint, pen: Pen, colour: string) {
+  if (pen.stroke !== colour) {
+    ctx.strokeStyle = pen.stroke = colour;
+    ctx.lineWidth = 1;
+  }
+}
+
+export function drawParticle(ctx: Paint, p: Particle, sprite: SpriteMaker, pen: Pen = freshPen()): void {
   const alpha = opacityOf(p);
   const shape = p.spark ? 'glow' : p.spec.shape;
   ctx.globalAlpha = alpha;
   switch (shape) {
     case 'dot':
-      ctx.fillStyle = p.colour;
+      fillWith(ctx, pen, p.colour);
       ctx.beginPath();
       ctx.arc(p.x, p.y, p.r, 0, TAU);
       ctx.fill();
       break;
     case 'glow':
-      ctx.fillStyle = p.colour;
+      fillWith(ctx, pen, p.colour);
       ctx.globalAlpha = alpha / 4;
       ctx.beginPath();
       ctx.arc(p.x, p.y, 2.4 * p.r, 0, TAU);
@@ -162,8 +184,7 @@ export function drawParticle(ctx: Paint, p: Particle, sprite: SpriteMaker): void
       break;
     case 'streak': {
       const length = Math.hypot(p.vx, p.vy) || 1;
-      ctx.strokeStyle = p.colour;
-      ctx.lineWidth = 1;
+      strokeWith(ctx, pen, p.colour);
       ctx.beginPath();
       ctx.moveTo(p.x, p.y);
       ctx.lineTo(p.x + (p.vx / length) * p.r, p.y + (p.vy / length) * p.r);
@@ -171,14 +192,13 @@ export function drawParticle(ctx: Paint, p: Particle, sprite: SpriteMaker): void
       break;
     }
     case 'leaf':
-      ctx.fillStyle = p.colour;
+      fillWith(ctx, pen, p.colour);
       ctx.beginPath();
       ctx.ellipse(p.x, p.y, p.r, 0.55 * p.r, p.phase * p.spin, 0, TAU);
       ctx.fill();
       break;
     case 'ring':
-      ctx.strokeStyle = p.colour;
-      ctx.lineWidth = 1;
+      strokeWith(ctx, pen, p.colour);
       ctx.beginPath();
       ctx.arc(p.x, p.y, p.r, 0, TAU);
       ctx.stroke();

@@ -6,6 +6,7 @@ import {
   PARTICLE_CAP,
   cappedCount,
   drawParticle,
+  freshPen,
   hasLeft,
   moveParticle,
   moveSpark,
@@ -153,8 +154,9 @@ export class Scene {
       ctx.fillStyle = weather.spec.tint;
       ctx.fillRect(0, 0, this.width, this.height);
     }
-    for (const p of this.particles) drawParticle(ctx, p, sprite);
-    for (const p of this.effects) drawParticle(ctx, p, sprite);
+    const pen = freshPen();
+    for (const p of this.particles) drawParticle(ctx, p, sprite, pen);
+    for (const p of this.effects) drawParticle(ctx, p, sprite, pen);
     ctx.globalAlpha = 1;
   }
 

@@ -12,8 +12,6 @@ export function recordingContext(): CanvasRenderingContext2D & { recording: Reco
   const ctx: Record<string, unknown> = {
     recording,
     globalAlpha: 1,
-    fillStyle: '#000',
-    strokeStyle: '#000',
     lineWidth: 1,
     shadowBlur: 0,
     shadowColor: '',
@@ -28,6 +26,17 @@ export function recordingContext(): CanvasRenderingContext2D & { recording: Reco
       for (const value of args) if (typeof value === 'number' && !Number.isFinite(value)) count('nonFinite');
       count(name);
     };
+  }
+  // Colour sets are counted: each makes a real context parse the colour again.
+  for (const name of ['fillStyle', 'strokeStyle']) {
+    let value: unknown = '#000';
+    Object.defineProperty(ctx, name, {
+      get: () => value,
+      set: (next) => {
+        count(`set ${name}`);
+        value = next;
+      },
+    });
   }
   return ctx as unknown as CanvasRenderingContext2D & { recording: Recording };
 }
