@@ -164,6 +164,7 @@ async function measure(where: string, page: Page, sim: RealmSim): Promise<{ fram
   const drainNone = median(drains.none);
   const drainStorm = median(drains.storm);
   console.log(`  10 MB burst drain: none ${drainNone.toFixed(0)} ms, storm ${drainStorm.toFixed(0)} ms, ×${(drainStorm / drainNone).toFixed(2)} (bar 1.1)`);
+  if (drainStorm / drainNone > 1.1) process.exitCode = 1;
   return { frames, drains };
 }
 
@@ -191,6 +192,7 @@ async function runChromium(): Promise<void> {
     const worst = Math.max(...(['storm', 'fireworks'] as const).map((c) => median(frames[c].map((f) => f.p95))));
     const hostile = median(frames.hostile.map((f) => f.p95)) / median(frames.none.map((f) => f.p95));
     console.log(`  storm/fireworks p95 ${worst.toFixed(1)} ms (bar 16.7); hostile/none p95 ×${hostile.toFixed(2)} (bar 2)`);
+    if (worst > 16.7 || hostile > 2) process.exitCode = 1;
   } finally {
     await context.close();
     rmSync(profile, { recursive: true, force: true });
@@ -221,6 +223,7 @@ async function runRealApp(): Promise<void> {
     const none = median(frames.none.map((f) => f.p95));
     const ratio = (c: Condition) => median(frames[c].map((f) => f.p95)) / none;
     console.log(`  storm ×${ratio('storm').toFixed(2)}, fireworks ×${ratio('fireworks').toFixed(2)} of none (bar 1.25); hostile ×${ratio('hostile').toFixed(2)} (bar 2)`);
+    if (ratio('storm') > 1.25 || ratio('fireworks') > 1.25 || ratio('hostile') > 2) process.exitCode = 1;
   } finally {
     await held.app?.quit();
     await session.close();
@@ -295,7 +298,9 @@ async function runHidden(): Promise<void> {
   const none = median(ticks.none);
   const storm = median(ticks.storm);
   console.log(`Hidden ${HIDDEN_SECONDS} s, web process CPU ticks: none ${ticks.none.join(', ')}; storm ${ticks.storm.join(', ')}`);
-  console.log(`  storm/none ×${(none > 0 ? storm / none : storm > 0 ? Infinity : 1).toFixed(2)} (bar 1.05)`);
+  const hiddenRatio = none > 0 ? storm / none : storm > 0 ? Infinity : 1;
+  console.log(`  storm/none ×${hiddenRatio.toFixed(2)} (bar 1.05)`);
+  if (hiddenRatio > 1.05) process.exitCode = 1;
 }
 
 if (!existsSync(join(root, 'build/client/index.html'))) {
