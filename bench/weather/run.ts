@@ -33,7 +33,8 @@ const HOSTILE = JSON.stringify({
 });
 
 type Condition = 'none' | 'storm' | 'fireworks' | 'hostile';
-const CONDITIONS: Condition[] = ['none', 'storm', 'fireworks', 'hostile'];
+// WEATHER_CONDITIONS=none,storm measures only those.
+const CONDITIONS: Condition[] = (process.env.WEATHER_CONDITIONS?.split(',') as Condition[] | undefined) ?? ['none', 'storm', 'fireworks', 'hostile'];
 
 function weatherSteps(condition: Condition, ms: number): ScriptStep[] {
   switch (condition) {
@@ -189,8 +190,8 @@ async function runChromium(): Promise<void> {
   };
   try {
     const { frames } = await measure('Chromium', page, sim);
-    const worst = Math.max(...(['storm', 'fireworks'] as const).map((c) => median(frames[c].map((f) => f.p95))));
-    const hostile = median(frames.hostile.map((f) => f.p95)) / median(frames.none.map((f) => f.p95));
+    const worst = Math.max(...(['storm', 'fireworks'] as const).filter((c) => CONDITIONS.includes(c)).map((c) => median(frames[c].map((f) => f.p95))));
+    const hostile = CONDITIONS.includes('hostile') ? median(frames.hostile.map((f) => f.p95)) / median(frames.none.map((f) => f.p95)) : 1;
     console.log(`  storm/fireworks p95 ${worst.toFixed(1)} ms (bar 16.7); hostile/none p95 ×${hostile.toFixed(2)} (bar 2)`);
     if (worst > 16.7 || hostile > 2) process.exitCode = 1;
   } finally {
@@ -221,7 +222,8 @@ async function runRealApp(): Promise<void> {
   try {
     const { frames } = await measure('Real app (WebKitGTK)', page, sim);
     const none = median(frames.none.map((f) => f.p95));
-    const ratio = (c: Condition) => median(frames[c].map((f) => f.p95)) / none;
+    // Conditions left out of the run count as meeting their bars.
+    const ratio = (c: Condition) => (CONDITIONS.includes(c) ? median(frames[c].map((f) => f.p95)) / none : 1);
     console.log(`  storm ×${ratio('storm').toFixed(2)}, fireworks ×${ratio('fireworks').toFixed(2)} of none (bar 1.25); hostile ×${ratio('hostile').toFixed(2)} (bar 2)`);
     if (ratio('storm') > 1.25 || ratio('fireworks') > 1.25 || ratio('hostile') > 2) process.exitCode = 1;
   } finally {
@@ -237,7 +239,7 @@ async function runHidden(): Promise<void> {
   const { readFileSync, readdirSync } = await import('node:fs');
   const { startDesktopSession } = await import('../../tests/e2e/support/desktop.ts');
   const { closeWindow, launchApp, waitFor, windowState } = await import('../../tests/e2e/support/app.ts');
-  const { appPid } = await import('../../tests/e2e/host/host-support.ts');
+  const { appPid, startTrayWatcher } = await import('../../tests/e2e/host/host-support.ts');
   const stat = (pid: number) => {
     try {
       const text = readFileSync(`/proc/${pid}/stat`, 'utf8');
@@ -276,6 +278,8 @@ async function runHidden(): Promise<void> {
         ],
       });
       const session = await startDesktopSession();
+      // Closing hides the window only where a tray can bring it back.
+      const tray = await startTrayWatcher(session);
       const app = launchApp(session);
       try {
         const pid = await appPid(session);
@@ -290,6 +294,7 @@ async function runHidden(): Promise<void> {
         ticks[storm ? 'storm' : 'none'].push(stat(web!)!.ticks - before);
       } finally {
         await app.stop();
+        await tray.stop();
         await session.close();
         await sim.close();
       }
