@@ -41,8 +41,10 @@ import {
   lockPortraitWhenInstalled,
   markDevServer,
   settleViewport,
+  SettingsAccessProvider,
   type ScreenServices,
 } from './screen/index.ts';
+import { pageAlertsFor } from './realm/alerts/index.ts';
 import { reportFirstPaint } from './first-paint.ts';
 
 // The bridge comes first: it creates the game socket and answers the host's leaving request
@@ -98,6 +100,7 @@ const { routeLine, storyLog } = createStoryRouting({
   staffFlag: createStaffFlag(localStorageOrNull, () => connection.applyStaffRealmRule()),
   openExternal: (url) => bridge.openExternal(url),
   mention: createMentionEffects(),
+  alerts: pageAlertsFor(Protocol.clientVersion),
 });
 const dispatcher = createPacketDispatcher({
   store,
@@ -151,7 +154,9 @@ const root = document.getElementById('root');
 if (root) {
   createRoot(root).render(
     <Provider store={store}>
-      <PlayScreen services={services} onFirstShow={startAfterFirstFrame} />
+      <SettingsAccessProvider access={{ store: settingsStore, keepPlayingOffered: createHostChannel(window).available }}>
+        <PlayScreen services={services} onFirstShow={startAfterFirstFrame} />
+      </SettingsAccessProvider>
     </Provider>,
   );
   reportFirstPaint();

@@ -9,6 +9,7 @@ import { useMediaQuery } from './layout-mode.ts';
 import { LegacyScreen } from './legacy/LegacyScreen.tsx';
 import { ModernScreen } from './modern/ModernScreen.tsx';
 import { ScreenServicesProvider, type ScreenServices } from './kit/services.tsx';
+import { WeatherLayer } from '../realm/effects/index.ts';
 import './screen.css';
 
 const selectUiStyle = (s: ClientState) => s.settings.uiStyle;
@@ -118,6 +119,7 @@ export function PlayScreen({ services, onFirstShow, overlays }: PlayScreenProps)
     <ScreenServicesProvider services={services}>
       <div className={`ui-${style}`}>
         {screen}
+        <WeatherLayer />
         <LateDialogs look={look} overlays={overlays} />
       </div>
     </ScreenServicesProvider>

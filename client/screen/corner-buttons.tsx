@@ -4,6 +4,7 @@
 // with the screen's own CSS (the corner is on the first frame, before the component kit loads);
 // a button that opens a window asks the late dialog layer to draw it.
 import { RavensButton } from '../realm/ravens/index.ts';
+import { ChangelogButton, SettingsButton } from './settings/corner-glyphs.tsx';
 
 export type CornerLook = 'modern' | 'legacy' | 'java' | 'terminal' | 'original';
 
@@ -12,6 +13,8 @@ export function CornerButtons({ look }: { look: CornerLook }) {
   return (
     <>
       <RavensButton />
+      <ChangelogButton />
+      <SettingsButton />
     </>
   );
 }

@@ -10,6 +10,8 @@ import { OpenPageDialog } from './OpenPageDialog.tsx';
 import { DuelDialog, ReportDialog } from '../chat/PlayerDialogs.tsx';
 import { RavensWindow } from '../../realm/ravens/RavensWindow.tsx';
 import { FullMapDialog } from '../../realm/maps/FullMapDialog.tsx';
+import { ChangelogDialog } from '../settings/ChangelogDialog.tsx';
+import { SettingsDialog } from '../settings/SettingsDialog.tsx';
 
 export type DialogLook = 'modern' | 'legacy' | 'java';
 
@@ -23,6 +25,8 @@ export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: R
       <DuelDialog />
       <RavensWindow look={look === 'legacy' ? 'legacy' : 'modern'} />
       <FullMapDialog />
+      <SettingsDialog />
+      <ChangelogDialog />
       {overlays}
     </ChakraProvider>
   );

@@ -6,6 +6,7 @@ import {
   COMPASS, REGION_LIMIT, connectionDetails, examineSheet, placeName, playerInfo, realmClockLines, scoreboardPage,
 } from './sheets.ts';
 import { hex, type Character, type Presence, type World } from './world.ts';
+import { realmsRole, skyCommand } from './sky.ts';
 
 export const ACCOUNT_QUESTION = 'What is the name of your account?';
 export const PASSWORD_QUESTION = 'What is your password?';
@@ -286,7 +287,7 @@ export class Adventure implements Presence {
     this.say(
       `TALVANE_RESUME:${pass}`,
       'TALVANE_AWAY:1',
-      'TALVANE_REALMS:player',
+      `TALVANE_REALMS:${realmsRole(c.account)}`,
       `TALVANE_REALM:${c.region ?? 0}:`,
       'TALVANE_ISLE:2,5,1,0,1',
       `TALVANE_PUSHTOKEN:${this.pushTicket()}`,
@@ -606,6 +607,8 @@ export class Adventure implements Presence {
     const c = this.c!;
     const [cmd, ...rest] = text.split(/\s+/);
     const arg = rest.join(' ');
+    const sky = skyCommand(cmd, text.slice(cmd.length));
+    if (sky) return this.say(...sky);
     switch (cmd.toLowerCase()) {
       case '/ravens':
       case '/raven':
@@ -640,9 +643,6 @@ export class Adventure implements Presence {
         break;
       case '/share':
         this.world.broadcastChat(`[Deed] ${c.name} shares a moment from the fight.`);
-        break;
-      case '/weather':
-        this.say('Rain patters on the thatch.', 'TALVANE_WEATHER:storm:0.9', 'TALVANE_FX:lightning');
         break;
       case '/star':
         this.say('A fallen star lies somewhere in the Chetwood.');

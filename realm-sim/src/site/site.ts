@@ -5,6 +5,7 @@ import { createECDH, randomBytes } from 'node:crypto';
 import type { World } from '../realm/world.ts';
 import { FEED_PATH, NOTICE_PATH, PUBLIC_KEY_PATH, UpdateSite } from './update.ts';
 import { passkeyPage, simplePage } from './pages.ts';
+import { recordPushRequest } from '../realm/push-log.ts';
 
 const MIME: Record<string, string> = {
   '.html': 'text/html; charset=utf-8',
@@ -163,6 +164,7 @@ export class Site {
     }
     if (path === '/web-client/passkey.html' && get) return sendText(res, 200, MIME['.html'], passkeyPage());
 
+    recordPushRequest(world, method, path);
     if (path === '/web-client/push/key' && get) return sendJson(res, 200, { key: b64url(this.pushKey.getPublicKey()) });
     if (path === '/web-client/push/subscribe' && method === 'POST') {
       const { ticket, subscription, categories } = await readJson(req);

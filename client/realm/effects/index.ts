@@ -1,0 +1,1 @@
+export { WeatherLayer } from './WeatherLayer.tsx';
