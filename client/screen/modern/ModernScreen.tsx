@@ -8,6 +8,7 @@ import { useServices } from '../kit/services.tsx';
 import { ModernButtons, ModernCompass } from '../controls/ModernControls.tsx';
 import { ModernStoryPane } from '../story/StoryPanes.tsx';
 import { CornerButtons } from '../corner-buttons.tsx';
+import { RealmClockPill, RealmGoalBar } from '../../realm/clock/index.ts';
 
 export type PhoneTab = 'adventure' | 'chat' | 'hero' | 'players';
 
@@ -73,12 +74,17 @@ interface StoryPanelProps {
   movementShown: boolean;
   onToggleMovement: () => void;
   compass: boolean;
+  /** The phone and narrow layouts show the clock small, opened by a tap. */
+  compactClock?: boolean;
+  /** The landscape phone has no room for the goal bar. */
+  goalBar?: boolean;
 }
 
-function StoryPanel({ floating, movementShown, onToggleMovement, compass }: StoryPanelProps) {
+function StoryPanel({ floating, movementShown, onToggleMovement, compass, compactClock = false, goalBar = true }: StoryPanelProps) {
   const title = useStoryTitle();
   return (
-    <Panel title={title} icon="ra-scroll-unfurled" className="modern-story">
+    <Panel title={title} icon="ra-scroll-unfurled" className="modern-story" right={<RealmClockPill compact={compactClock} />}>
+      {goalBar && <RealmGoalBar />}
       <ModernStoryPane roomForButtons={floating} />
       {floating && (
         <button
@@ -170,7 +176,7 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
           <CornerIcons />
         </div>
         <div className="modern-col modern-col-main">
-          <StoryPanel floating movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} />
+          <StoryPanel floating movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} compactClock />
           {movementShown && <MovePanel pad={compassPad} />}
           {buttons}
           <ChatPanel />
@@ -194,14 +200,14 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
         return <PlayersPanel fill />;
       default:
         return landscape ? (
-          <StoryPanel floating={false} movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} />
+          <StoryPanel floating={false} movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} compactClock goalBar={false} />
         ) : (
           <>
             <div className="modern-hero-row">
               <HeroPanel compact />
               <CornerIcons />
             </div>
-            <StoryPanel floating movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} />
+            <StoryPanel floating movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} compactClock />
             {movementShown && <ModernCompass compass={compassPad.compass} answer={compassPad.answer} />}
             {buttons}
           </>
