@@ -3,9 +3,17 @@
 // the terminal icons never disagree on which buttons a player has. Each button is a plain element
 // with the screen's own CSS (the corner is on the first frame, before the component kit loads);
 // a button that opens a window asks the late dialog layer to draw it.
+import { DeedsButton } from '../realm/deeds/index.ts';
+import { WeatherButton } from '../realm/clock/index.ts';
+
 export type CornerLook = 'modern' | 'legacy' | 'java' | 'terminal' | 'original';
 
 export function CornerButtons({ look }: { look: CornerLook }) {
   void look;
-  return <></>;
+  return (
+    <>
+      <DeedsButton />
+      <WeatherButton />
+    </>
+  );
 }

@@ -1,3 +1,4 @@
+import '../corner-button.css';
 import { setWeatherMapOpen } from './weather-open.ts';
 
 export const WEATHER_LABEL = "The realm's weather and heroes";

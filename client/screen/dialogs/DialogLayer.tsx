@@ -7,6 +7,8 @@ import { legacyTheme, modernTheme } from '../kit/themes.ts';
 import { JavaDialogHost } from '../java/JavaDialogHost.tsx';
 import { DialogHost } from './DialogHost.tsx';
 import { OpenPageDialog } from './OpenPageDialog.tsx';
+import { DeedsWindow } from '../../realm/deeds/DeedsWindow.tsx';
+import { WeatherMapDialog } from '../../realm/clock/WeatherMapDialog.tsx';
 
 export type DialogLook = 'modern' | 'legacy' | 'java';
 
@@ -16,6 +18,8 @@ export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: R
     <ChakraProvider theme={look === 'modern' ? modernTheme() : legacyTheme()} resetCSS={false} disableGlobalStyle>
       {look === 'java' ? <JavaDialogHost /> : <DialogHost legacy={look === 'legacy'} />}
       <OpenPageDialog />
+      <DeedsWindow legacy={look === 'legacy'} />
+      <WeatherMapDialog legacy={look === 'legacy'} />
       {overlays}
     </ChakraProvider>
   );
