@@ -5,6 +5,7 @@ import {
   COMPASS, REGION_LIMIT, connectionDetails, examineSheet, placeName, playerInfo, realmClockLines, scoreboardPage,
 } from './sheets.ts';
 import { hex, type Character, type Presence, type World } from './world.ts';
+import { beforeEntering, featuresOf, hourlyClock } from './realm-features.ts';
 
 export const ACCOUNT_QUESTION = 'What is the name of your account?';
 export const PASSWORD_QUESTION = 'What is your password?';
@@ -287,10 +288,9 @@ export class Adventure implements Presence {
       `TALVANE_PUSHTOKEN:${this.pushTicket()}`,
       `TALVANE_RAVENS:${this.unreadRavens()}`,
       'TALVANE_RAVEN_CAPS:sent delete read',
-      `TALVANE_ORDERS:Gimrek=Iron Hills,${c.name}=Rangers`,
+      `TALVANE_ORDERS:Gimrek=Iron Hills,${c.name}=Rangers,Elwing=Grey Company`,
       'TALVANE_BANNERS:Iron Hills=#8a5a2b,Rangers=#2f6b3a',
-      'TALVANE_TITLES:12=Wight-bane,31=Friend of Bree',
-      `TALVANE_GOAL:420:1000:${now() + 3 * 86400}:0:Gimrek=40,${c.name}=12,Elwing=9`,
+      featuresOf(this.world).goalLine(),
       ...realmClockLines(Date.now()),
       'TALVANE_WEATHER:rain:0.7',
       'TALVANE_SIGN:7:-1:1:Bilbo:Beware: trolls to the east',
@@ -300,6 +300,8 @@ export class Adventure implements Presence {
     );
     this.world.enter(this);
     this.inRealm = true;
+    featuresOf(this.world).welcome(c.name, c.title);
+    this.timers.push(hourlyClock((lines) => this.say(...lines)));
     this.send(packet(S.CHAT, `[King] Hail, ${c.name}! The Bree Fair opens at dusk.`));
     this.send(packet(S.PING));
     this.timers.push(setTimeout(() => this.world.wander(30_000), 3000));
@@ -383,6 +385,7 @@ export class Adventure implements Presence {
     c.gems += 1;
     this.send(packet(S.EXP, c.exp) + packet(S.LEVEL, c.level) + packet(S.GOLD, c.gold) + packet(S.GEMS, c.gems));
     this.world.broadcastChat(`[Deed] ${c.name} has slain a Barrow-wight.`);
+    this.say(...featuresOf(this.world).kill(c.name));
   }
 
   private async riddle(): Promise<void> {
@@ -518,6 +521,8 @@ export class Adventure implements Presence {
   }
 
   private chat(text: string): void {
+    const early = !this.inRealm || !this.c ? beforeEntering(text) : null;
+    if (early) return this.say(...early);
     if (!this.inRealm || !this.c) {
       this.send(packet(S.ERROR, 'You can chat once you are in the realm.'));
       return;
@@ -591,16 +596,19 @@ export class Adventure implements Presence {
         break;
       }
       case '/deedcards':
-        this.say(
-          'TALVANE_DEED:12:2:5:7:10:Wight-bane',
-          'TALVANE_DEED:31:1:3:2:5:Friend of Bree',
-          'TALVANE_DEEDS_NOTE:Deeds earn titles; wear one with /title.',
-          `TALVANE_DEEDS_END:5:3:1:${c.title}`,
-        );
+        this.say(...featuresOf(this.world).deedCards(c.title));
         break;
-      case '/title':
-        c.title = arg === 'none' ? '' : arg === '31' ? 'Friend of Bree' : 'Wight-bane';
-        this.say(c.title ? `You now wear the title ${c.title}.` : 'You wear no title.');
+      case '/title': {
+        const worn = featuresOf(this.world).wearTitle(c.name, arg);
+        if (worn.title !== null) c.title = worn.title;
+        this.say(worn.said);
+        break;
+      }
+      case '/goal':
+        this.say(...featuresOf(this.world).goalAnswer());
+        break;
+      case '/time':
+        this.say(...realmClockLines(Date.now()));
         break;
       case '/react': {
         const [key, code] = rest;
