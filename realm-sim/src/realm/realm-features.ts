@@ -42,6 +42,8 @@ export class RealmFeatures {
   /** While on, "/deedcards" gets no answer at all. */
   deedsSilent = false;
   skyMode: SkyMode = 'normal';
+  /** Realm-sky requests answered or held so far, for checks that nothing asks while hidden. */
+  skyRequests = 0;
 
   constructor(private readonly world: World) {}
 
@@ -131,6 +133,7 @@ export class RealmFeatures {
 
   /** The realm-sky answer: status and body (undefined body: never answer). */
   sky(heroesAtHeart: number, lands: readonly string[]): { status: number; body?: string } {
+    this.skyRequests++;
     switch (this.skyMode) {
       case 'empty':
         return { status: 200, body: JSON.stringify({ lands: [] }) };
