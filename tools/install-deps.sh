@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev minisign
   xvfb xauth webkit2gtk-driver gnome-keyring libsecret-tools dbus dbus-x11 chromium procps clang libclang-rt-14-dev
   iproute2 libglib2.0-bin util-linux
+  # the realm windows draw their weather and deeds with emoji; screenshots need a font for them
+  fonts-noto-color-emoji
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -35,7 +35,7 @@ function LandLabel({ land, sky }: { land: WeatherLand; sky: Sky }) {
   const text = heroes > 0 ? `${look.icon} ${heroes}` : look.icon;
   return (
     <g className="weather-label" aria-hidden="true">
-      <text x={x} y={thick ? y - 2 : y + 4 + 10} fontSize={thick ? 16 : 10} textAnchor="middle">
+      <text x={x} y={thick ? y - 2 : y + 4 + 10} fontSize={thick ? 16 : 10} fill="#f3e9cf" textAnchor="middle">
         {text}
       </text>
       {thick && land.quadrant >= 0 && (

@@ -8,6 +8,7 @@ import { startRealmSim } from '../../../realm-sim/src/index.ts';
 import { driveApp, waitFor, type DrivenApp } from '../support/app.ts';
 import { startDesktopSession, type DesktopSession } from '../support/desktop.ts';
 import { DESKTOP, PHONE, artefacts } from '../screen/play.ts';
+import { weatherLands } from '../../../client/realm/clock/weather.ts';
 
 type Sim = Awaited<ReturnType<typeof startRealmSim>>;
 
@@ -115,9 +116,11 @@ describe('the realm clock, goal, weather and deeds in the real app', () => {
 
       // The goal bar grows with a fight.
       const goal = 'button[aria-label="Weekly realm goal"]';
-      await until<boolean>(driver, `return (document.querySelector(arguments[0])?.textContent ?? '').includes('420 / 1,000')`, goal);
+      // Grouped by the page's locale, which may have no grouping at all.
+      const goalIs = `return (document.querySelector(arguments[0])?.textContent ?? '').replace(/[^0-9/]/g, '').startsWith(arguments[1])`;
+      await until<boolean>(driver, goalIs, goal, '420/1000');
       await answer(driver, 'Fight');
-      await until<boolean>(driver, `return (document.querySelector(arguments[0])?.textContent ?? '').includes('421 / 1,000')`, goal);
+      await until<boolean>(driver, goalIs, goal, '421/1000');
       await click(driver, goal);
       await until<boolean>(driver, `return (document.querySelector('.realm-goal-pop')?.textContent ?? '').includes('${name}')`);
       await shot(driver, `realm-modern-${size}-goal`);
@@ -142,9 +145,17 @@ describe('the realm clock, goal, weather and deeds in the real app', () => {
       // The weather map, with a land's tooltip.
       await click(driver, `button[aria-label="The realm's weather and heroes"]`);
       await until<boolean>(driver, `return document.querySelectorAll('[data-testid="weather-map"] path[data-land]').length === 25`);
-      const angmar = await driver.findElement({ css: 'path[data-land="Angmar"]' });
-      await driver.executeScript('arguments[0].scrollIntoView({ block: "center" })', angmar);
-      await driver.actions().move({ origin: angmar }).perform();
+      // The middle of a quarter-ring's box lies in another land: point at its label point.
+      const label = weatherLands.find((l) => l.name === 'Angmar')!.label;
+      const at = await until<{ x: number; y: number }>(
+        driver,
+        `const svg = document.querySelector('svg.weather-map'); svg.scrollIntoView({ block: 'center' });
+         const box = svg.getBoundingClientRect();
+         return { x: Math.round(box.left + (arguments[0] / 800) * box.width), y: Math.round(box.top + (arguments[1] / 800) * box.height) };`,
+        label.x,
+        label.y,
+      );
+      await driver.actions().move({ x: at.x, y: at.y }).perform();
       await until<boolean>(driver, `return (document.querySelector('.weather-tip')?.textContent ?? '').startsWith('Angmar: the Shadow’s dark sky')`);
       expect(await text(driver, '.weather-summary')).toMatch(/heroes are out in Middle-earth now\. 🐉/);
       await shot(driver, `realm-modern-${size}-weather`);
