@@ -1,5 +1,5 @@
 // The realm's weather map, drawn by the late dialog layer (it is built with the kit).
-import { useEffect, useState } from 'react';
+import { memo, useEffect, useState } from 'react';
 import { ModalFrame } from '../../screen/kit/ModalFrame.tsx';
 import { useServices } from '../../screen/kit/services.tsx';
 import { browserSkyDeps, watchSky, type SkyFetchDeps, type SkyReading } from './sky-fetch.ts';
@@ -47,12 +47,27 @@ function LandLabel({ land, sky }: { land: WeatherLand; sky: Sky }) {
   );
 }
 
+type Hover = { text: string; x: number; y: number } | null;
+
 export function RealmMap({ sky }: { sky: Sky }) {
-  const [hover, setHover] = useState<{ text: string; x: number; y: number } | null>(null);
+  const [hover, setHover] = useState<Hover>(null);
+  return (
+    <div className="weather-map-box" onMouseLeave={() => setHover(null)}>
+      <MapDrawing sky={sky} onHover={setHover} />
+      {hover && (
+        <div className="weather-tip" role="tooltip" style={{ left: hover.x + 12, top: hover.y + 12 }}>
+          {hover.text}
+        </div>
+      )}
+    </div>
+  );
+}
+
+// The drawing is redrawn only for a new sky, never for the pointer moving over it.
+const MapDrawing = memo(function MapDrawing({ sky, onHover }: { sky: Sky; onHover: (hover: Hover) => void }) {
   const shadowLand = sky.shadow ? landByName.get(sky.shadow.land) : undefined;
   const starLand = sky.star ? landByName.get(sky.star) : undefined;
   return (
-    <div className="weather-map-box" onMouseLeave={() => setHover(null)}>
       <svg className="weather-map" viewBox={`0 0 ${MAP_SIZE} ${MAP_SIZE}`} role="img" aria-label="The realm map">
         {weatherLands.map((land) => {
           const tip = landTooltip(land, sky);
@@ -67,7 +82,7 @@ export function RealmMap({ sky }: { sky: Sky }) {
               data-land={land.name}
               onMouseMove={(e) => {
                 const box = (e.currentTarget.ownerSVGElement?.parentElement ?? e.currentTarget).getBoundingClientRect();
-                setHover({ text: tip, x: e.clientX - box.left, y: e.clientY - box.top });
+                onHover({ text: tip, x: e.clientX - box.left, y: e.clientY - box.top });
               }}
             >
               <title>{tip}</title>
@@ -100,14 +115,8 @@ export function RealmMap({ sky }: { sky: Sky }) {
           </text>
         ))}
       </svg>
-      {hover && (
-        <div className="weather-tip" role="tooltip" style={{ left: hover.x + 12, top: hover.y + 12 }}>
-          {hover.text}
-        </div>
-      )}
-    </div>
   );
-}
+});
 
 export function WeatherMapBody({ reading }: { reading: SkyReading }) {
   if (reading.status !== 'map' || !reading.sky) return <p className="weather-waiting">{WAITING[reading.status === 'map' ? 'drawing' : reading.status]}</p>;

@@ -106,6 +106,22 @@ describe('reading the realm sky', () => {
     h.stop();
   });
 
+  it('keeps the drawing for an answer the same as the last, and shows a changed one', async () => {
+    const h = harness();
+    h.requests[0].resolve(json(LANDS));
+    await settle();
+    const shown = h.readings.length;
+    await vi.advanceTimersByTimeAsync(SKY_REFRESH_MS);
+    h.requests[1].resolve(json(LANDS));
+    await settle();
+    expect(h.readings).toHaveLength(shown);
+    await vi.advanceTimersByTimeAsync(SKY_REFRESH_MS);
+    h.requests[2].resolve(json({ lands: [{ land: 'Mirkwood', heroes: 5, weather: 'rain' }] }));
+    await settle();
+    expect(h.last()?.sky?.lands.get('Mirkwood')?.heroes).toBe(5);
+    h.stop();
+  });
+
   it('aborts at close and reports nothing after it', async () => {
     const h = harness();
     const count = h.readings.length;

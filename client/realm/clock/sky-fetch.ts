@@ -44,6 +44,9 @@ export function watchSky(origin: string, deps: SkyFetchDeps, onChange: (reading:
   let timer: unknown;
   let running: AbortController | null = null;
   let stopped = false;
+  // The sky changes slowly: an answer the same as the last one keeps the drawing as it is, so a
+  // refresh usually costs the page no work at all.
+  let lastText: string | null = null;
 
   const show = (next: SkyReading) => {
     if (stopped) return;
@@ -69,15 +72,22 @@ export function watchSky(origin: string, deps: SkyFetchDeps, onChange: (reading:
       return failed(true);
     }
     if (controller.signal.aborted) return;
-    if (!response.ok) return failed(false);
+    if (!response.ok) {
+      lastText = null;
+      return failed(false);
+    }
+    let text: string;
     let data: unknown;
     try {
-      data = await response.json();
+      text = await response.text();
+      data = JSON.parse(text);
     } catch {
       if (controller.signal.aborted) return;
       return failed(true);
     }
     if (controller.signal.aborted) return;
+    if (text === lastText && reading.status !== 'failed') return;
+    lastText = text;
     const sky = readSky(data);
     show(sky.hasLands ? { status: 'map', sky } : { status: 'quiet', sky: null });
   }
