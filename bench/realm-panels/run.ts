@@ -156,19 +156,24 @@ try {
   // The ledger of 300 deeds against the same cards as plain elements, alternating.
   sim.features.extraDeeds = 300 - 4;
   const windowTimes: number[] = [];
+  const openTimes: number[] = [];
   const plainTimes: number[] = [];
   for (let i = 0; i < 5; i++) {
-    windowTimes.push(
-      await driver.executeAsyncScript<number>(`
+    // The whole opening includes the realm's answer of 300 lines; the time until the window
+    // stands open waiting for it is told apart.
+    const [opened, total] = await driver.executeAsyncScript<[number, number]>(`
         const done = arguments[arguments.length - 1];
         const t0 = performance.now();
+        let opened = NaN;
         document.querySelector('button[aria-label="Deeds and titles"]').click();
         const check = () => {
-          if (document.querySelectorAll('[data-testid="deeds-window"] .deed-card').length === 300) requestAnimationFrame(() => done(performance.now() - t0));
+          if (Number.isNaN(opened) && document.querySelector('[data-testid="deeds-window"]')) opened = performance.now() - t0;
+          if (document.querySelectorAll('[data-testid="deeds-window"] .deed-card').length === 300) requestAnimationFrame(() => done([opened, performance.now() - t0]));
           else requestAnimationFrame(check);
         };
-        check();`),
-    );
+        check();`);
+    openTimes.push(opened);
+    windowTimes.push(total);
     await driver.executeScript(`[...document.querySelectorAll('[data-testid="deeds-window"] button')].find((b) => b.textContent.trim() === 'Close').click()`);
     await until(driver, `return !document.querySelector('[data-testid="deeds-window"]')`);
     plainTimes.push(
@@ -193,6 +198,7 @@ try {
   }
   const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   deedsTimes = { window: median(windowTimes), plain: median(plainTimes) };
+  console.log(`ledger window open and waiting after ${median(openTimes).toFixed(1)} ms (median)`);
   deedsRatio = deedsTimes.window / deedsTimes.plain;
 } finally {
   await app.quit();
