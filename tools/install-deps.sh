@@ -12,6 +12,7 @@ packages=(
   xvfb xauth webkit2gtk-driver gnome-keyring libsecret-tools dbus dbus-x11 chromium procps clang libclang-rt-14-dev
   iproute2 libglib2.0-bin util-linux
   desktop-file-utils appstream lintian dpkg-dev file
+  # the realm windows draw their weather and deeds with emoji; screenshots need a font for them
   fonts-noto-color-emoji
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -1,7 +1,7 @@
-// Renders realm views against a real store and recording services (screen/testing.tsx is a layer
-// above, out of reach from here).
+// Renders realm views against a real store, with the kit set up and chat lines recorded.
 import { ChakraProvider } from '@chakra-ui/react';
-import { render } from '@testing-library/react';
+import { cleanup, render } from '@testing-library/react';
+import { afterEach } from 'vitest';
 import { MotionGlobalConfig } from 'framer-motion';
 import type { ReactElement } from 'react';
 import { Provider } from 'react-redux';
@@ -10,16 +10,18 @@ import { modernTheme } from '../screen/kit/themes.ts';
 import { ScreenServicesProvider, defaultServices, type ScreenServices } from '../screen/kit/services.tsx';
 
 MotionGlobalConfig.skipAnimations = true;
+afterEach(cleanup);
 
-export function renderRealm(ui: ReactElement, options: { state?: Partial<ClientState>; services?: Partial<ScreenServices> } = {}) {
-  const store = createClientStore({ preloaded: options.state });
+export function renderRealm(ui: ReactElement, state: Partial<ClientState> = {}, overrides: Partial<ScreenServices> = {}) {
+  const store = createClientStore({ preloaded: state });
   const chat: string[] = [];
   const answers: string[] = [];
   const services: ScreenServices = {
     ...defaultServices,
-    sendChat: (t) => void chat.push(t),
+    sendChat: (text: string) => void chat.push(text),
     sendAnswer: (a) => void answers.push(String(a)),
-    ...options.services,
+    siteOrigin: 'https://site.example',
+    ...overrides,
   };
   const view = render(
     <Provider store={store}>

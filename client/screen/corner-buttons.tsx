@@ -5,6 +5,8 @@
 // a button that opens a window asks the late dialog layer to draw it.
 import { RavensButton } from '../realm/ravens/index.ts';
 import { ChangelogButton, SettingsButton } from './settings/corner-glyphs.tsx';
+import { DeedsButton } from '../realm/deeds/index.ts';
+import { WeatherButton } from '../realm/clock/index.ts';
 
 export type CornerLook = 'modern' | 'legacy' | 'java' | 'terminal' | 'original';
 
@@ -13,6 +15,8 @@ export function CornerButtons({ look }: { look: CornerLook }) {
   return (
     <>
       <RavensButton />
+      <DeedsButton />
+      <WeatherButton />
       <ChangelogButton />
       <SettingsButton />
     </>

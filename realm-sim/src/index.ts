@@ -5,6 +5,7 @@ import { siteConfig } from '../../tools/site-config.ts';
 import { RealmServer, type Scenario, type ScriptStep } from './realm/server.ts';
 import type { RealmConnection, RecordedPacket } from './realm/connection.ts';
 import { World } from './realm/world.ts';
+import { featuresOf, type RealmFeatures } from './realm/realm-features.ts';
 import { Relay, RelaySession } from './relay.ts';
 import { Site } from './site/site.ts';
 
@@ -37,6 +38,8 @@ export interface RealmSim {
   relay: Relay;
   site: Site;
   world: World;
+  /** The realm's goal, titles, ledger and sky, with their switches for tests. */
+  features: RealmFeatures;
   setScenario(s: Scenario): void;
   /** Game connections the realm accepted, oldest first, with what each client sent. */
   connections(): RealmConnection[];
@@ -123,6 +126,7 @@ export async function startRealmSim(options: RealmSimOptions = {}): Promise<Real
     relay,
     site,
     world,
+    features: featuresOf(world),
     setScenario: (s) => {
       realm.scenario = s;
     },

@@ -12,6 +12,8 @@ import { RavensWindow } from '../../realm/ravens/RavensWindow.tsx';
 import { FullMapDialog } from '../../realm/maps/FullMapDialog.tsx';
 import { ChangelogDialog } from '../settings/ChangelogDialog.tsx';
 import { SettingsDialog } from '../settings/SettingsDialog.tsx';
+import { DeedsWindow } from '../../realm/deeds/DeedsWindow.tsx';
+import { WeatherMapDialog } from '../../realm/clock/WeatherMapDialog.tsx';
 
 export type DialogLook = 'modern' | 'legacy' | 'java';
 
@@ -27,6 +29,8 @@ export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: R
       <FullMapDialog />
       <SettingsDialog />
       <ChangelogDialog />
+      <DeedsWindow legacy={look === 'legacy'} />
+      <WeatherMapDialog legacy={look === 'legacy'} />
       {overlays}
     </ChakraProvider>
   );

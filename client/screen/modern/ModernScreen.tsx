@@ -11,6 +11,7 @@ import { CornerButtons } from '../corner-buttons.tsx';
 import { ModernChatBody, ModernPlayersBody, type BannerSlot } from '../chat/index.ts';
 import { HeroBody, TreasureBody, type PlaceNamer } from '../character/index.ts';
 import { accentedPlaceName, MapPanel, openFullMap } from '../../realm/maps/index.ts';
+import { RealmClockPill, RealmGoalBar } from '../../realm/clock/index.ts';
 
 export type PhoneTab = 'adventure' | 'chat' | 'hero' | 'players';
 
@@ -103,12 +104,17 @@ interface StoryPanelProps {
   movementShown: boolean;
   onToggleMovement: () => void;
   compass: boolean;
+  /** The phone and narrow layouts show the clock small, opened by a tap. */
+  compactClock?: boolean;
+  /** The landscape phone has no room for the goal bar. */
+  goalBar?: boolean;
 }
 
-function StoryPanel({ floating, movementShown, onToggleMovement, compass }: StoryPanelProps) {
+function StoryPanel({ floating, movementShown, onToggleMovement, compass, compactClock = false, goalBar = true }: StoryPanelProps) {
   const title = useStoryTitle();
   return (
-    <Panel title={title} icon="ra-scroll-unfurled" className="modern-story">
+    <Panel title={title} icon="ra-scroll-unfurled" className="modern-story" right={<RealmClockPill compact={compactClock} />}>
+      {goalBar && <RealmGoalBar />}
       <ModernStoryPane roomForButtons={floating} />
       {floating && (
         <button type="button" className="modern-float modern-float-map" aria-label="Show the realm map" title="Realm map" onClick={openFullMap}>
@@ -205,7 +211,7 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
           <CornerIcons />
         </div>
         <div className="modern-col modern-col-main">
-          <StoryPanel floating movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} />
+          <StoryPanel floating movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} compactClock />
           {movementShown && <MovePanel pad={compassPad} />}
           {buttons}
           <ChatPanel />
@@ -229,13 +235,13 @@ export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
         return <PlayersPanel fill />;
       default:
         return landscape ? (
-          <StoryPanel floating={false} movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} />
+          <StoryPanel floating={false} movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} compactClock goalBar={false} />
         ) : (
           <>
             <div className="modern-hero-row">
               <HeroPanel compact />
             </div>
-            <StoryPanel floating movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} />
+            <StoryPanel floating movementShown={movementShown} onToggleMovement={toggleMovement} compass={pad.compass} compactClock />
             {movementShown && <ModernCompass compass={compassPad.compass} answer={compassPad.answer} />}
             {buttons}
           </>

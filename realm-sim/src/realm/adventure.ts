@@ -1,5 +1,5 @@
 import { C, S, buttons, examine, line, messageKey, packet, scoreboard, type ClientPacket } from '../protocol.ts';
-import { GREETING_REACTION, LISTED_AGAIN, announcements, arrivalChat, botSheet, characterSheet, titlesLine } from './social.ts';
+import { GREETING_REACTION, LISTED_AGAIN, announcements, arrivalChat, botSheet, characterSheet } from './social.ts';
 import { ConnectionGone, type RealmConnection } from './connection.ts';
 import { checkHandshake, expectedAnswers, type HandshakeAnswer } from './handshake.ts';
 import {
@@ -7,6 +7,7 @@ import {
 } from './sheets.ts';
 import { hex, type Character, type Presence, type World } from './world.ts';
 import { realmsRole, skyCommand } from './sky.ts';
+import { beforeEntering, featuresOf, hourlyClock } from './realm-features.ts';
 
 export const ACCOUNT_QUESTION = 'What is the name of your account?';
 export const PASSWORD_QUESTION = 'What is your password?';
@@ -293,10 +294,9 @@ export class Adventure implements Presence {
       `TALVANE_PUSHTOKEN:${this.pushTicket()}`,
       `TALVANE_RAVENS:${this.unreadRavens()}`,
       `TALVANE_RAVEN_CAPS:${this.world.ravenCaps}`,
-      `TALVANE_ORDERS:Gimrek=Iron Hills,${c.name}=Rangers`,
+      `TALVANE_ORDERS:Gimrek=Iron Hills,${c.name}=Rangers,Elwing=Grey Company`,
       'TALVANE_BANNERS:Iron Hills=#8a5a2b,Rangers=#2f6b3a',
-      titlesLine(c.name, c.title),
-      `TALVANE_GOAL:420:1000:${now() + 3 * 86400}:0:Gimrek=40,${c.name}=12,Elwing=9`,
+      featuresOf(this.world).goalLine(),
       ...realmClockLines(Date.now()),
       'TALVANE_WEATHER:rain:0.7',
       ...signLines(this.world),
@@ -306,6 +306,8 @@ export class Adventure implements Presence {
     this.world.enter(this);
     this.inRealm = true;
     this.send(packet(S.ADD_PLAYER, ...LISTED_AGAIN));
+    featuresOf(this.world).welcome(c.name, c.title);
+    this.timers.push(hourlyClock((lines) => this.say(...lines)));
     this.send(packet(S.CHAT, `[King] Hail, ${c.name}! The Bree Fair opens at dusk.`));
     for (const text of arrivalChat(c.channel)) this.send(packet(S.CHAT, text));
     this.send(packet(S.PING));
@@ -440,6 +442,7 @@ export class Adventure implements Presence {
     c.gems += 1;
     this.send(packet(S.EXP, c.exp) + packet(S.LEVEL, c.level) + packet(S.GOLD, c.gold) + packet(S.GEMS, c.gems));
     this.world.broadcastChat(`[Deed] ${c.name} has slain a Barrow-wight.`);
+    this.say(...featuresOf(this.world).kill(c.name));
   }
 
   private async riddle(): Promise<void> {
@@ -578,6 +581,8 @@ export class Adventure implements Presence {
   }
 
   private chat(text: string): void {
+    const early = !this.inRealm || !this.c ? beforeEntering(text) : null;
+    if (early) return this.say(...early);
     if (!this.inRealm || !this.c) {
       this.send(packet(S.ERROR, 'You can chat once you are in the realm.'));
       return;
@@ -622,16 +627,19 @@ export class Adventure implements Presence {
         this.sail(arg);
         break;
       case '/deedcards':
-        this.say(
-          'TALVANE_DEED:12:2:5:7:10:Wight-bane',
-          'TALVANE_DEED:31:1:3:2:5:Friend of Bree',
-          'TALVANE_DEEDS_NOTE:Deeds earn titles; wear one with /title.',
-          `TALVANE_DEEDS_END:5:3:1:${c.title}`,
-        );
+        this.say(...featuresOf(this.world).deedCards(c.title));
         break;
-      case '/title':
-        c.title = arg === 'none' ? '' : arg === '31' ? 'Friend of Bree' : 'Wight-bane';
-        this.say(c.title ? `You now wear the title ${c.title}.` : 'You wear no title.');
+      case '/title': {
+        const worn = featuresOf(this.world).wearTitle(c.name, arg);
+        if (worn.title !== null) c.title = worn.title;
+        this.say(worn.said);
+        break;
+      }
+      case '/goal':
+        this.say(...featuresOf(this.world).goalAnswer());
+        break;
+      case '/time':
+        this.say(...realmClockLines(Date.now()));
         break;
       case '/react': {
         const [key, code] = rest;

@@ -32,13 +32,6 @@ export const LISTED_AGAIN: readonly [string, string] = ['Borlach', 'FHPA Borlach
 /** The reaction the realm's greeter gives; one of the client's table. */
 export const GREETING_REACTION = 'up';
 
-/** Titles by character name, as the deeds window and the players list read them. */
-export function titlesLine(playerName: string, playerTitle: string): string {
-  const titles = ['Gimrek=Wight-bane', 'Melian=Friend of Bree'];
-  if (playerTitle) titles.push(`${playerName}=${playerTitle}`);
-  return `TALVANE_TITLES:${titles.join(',')}`;
-}
-
 const CLIENT_LABELS: Record<string, string> = {
   web: 'Web Client',
   ios: 'iPhone / iPad app',

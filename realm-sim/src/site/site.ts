@@ -3,6 +3,7 @@ import type { IncomingMessage, ServerResponse } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { createECDH, randomBytes } from 'node:crypto';
 import type { World } from '../realm/world.ts';
+import { featuresOf } from '../realm/realm-features.ts';
 import { FEED_PATH, NOTICE_PATH, PUBLIC_KEY_PATH, UpdateSite } from './update.ts';
 import { passkeyPage, simplePage } from './pages.ts';
 import { recordPushRequest } from '../realm/push-log.ts';
@@ -125,7 +126,11 @@ export class Site {
 
     if (path === '/realm-sky.php' && get) {
       if (url.searchParams.get('map') !== '1') throw new HttpError(400, 'Ask for the map with map=1.');
-      return sendJson(res, 200, this.sky());
+      const sky = featuresOf(world).sky([...world.present.values()].length, WEATHER_LANDS);
+      // "never" holds the request open: the client's next tick or its close must give up on it.
+      if (sky.body === undefined) return;
+      res.writeHead(sky.status, { 'content-type': MIME['.json'], 'cache-control': 'no-store', 'access-control-allow-origin': '*' });
+      return void res.end(sky.body);
     }
     if (path === '/monster-portraits.php' && get) {
       // the simulator ships no portraits: the client then draws every card's emblem
@@ -194,13 +199,6 @@ export class Site {
 
     if (get) return this.serveClient(res, path.startsWith('/web-client/') ? path.slice('/web-client'.length) : path);
     throw new HttpError(405, `${method} is not served here.`);
-  }
-
-  private sky(): object {
-    const weathers = ['rain', 'none', 'snow', 'mist', 'storm', 'leaves'];
-    const heroes = [...this.opts.world.present.values()].length;
-    const lands = WEATHER_LANDS.map((land, i) => ({ land, heroes: i === 0 ? heroes : i % 7 === 3 ? 2 : 0, weather: weathers[i % weathers.length] }));
-    return { lands, shadow: { land: 'Angmar', x: -410, y: 388 }, star: 'Mirkwood' };
   }
 
   private serveClient(res: ServerResponse, path: string): void {
