@@ -30,7 +30,8 @@ import {
   connectDispatcher,
   type Settings,
 } from './state/index.ts';
-import { createMentionEffects, createStaffFlag, createStoryRouting, createSwitchRecorder } from './state/lines/index.ts';
+import { createMentionEffects, createStaffFlag, createStoryRouting } from './state/lines/index.ts';
+import { accountPicker, createSignInKeyStore } from './accounts/index.ts';
 import { applyPalette } from './screen/kit/index.ts';
 import {
   PlayScreen,
@@ -46,7 +47,8 @@ import { reportFirstPaint } from './first-paint.ts';
 // The bridge comes first: it creates the game socket and answers the host's leaving request
 // even if anything after it fails. In a plain browser the page is served by the game's site
 // itself, so its relay is on the page's own origin.
-const inBrowser = !createHostChannel(window).available && /^https?:$/.test(window.location.protocol);
+const hostPresent = createHostChannel(window).available;
+const inBrowser = !hostPresent && /^https?:$/.test(window.location.protocol);
 const bridge = installHostBridge(inBrowser ? { relayBase: () => relayBaseFor(window.location.origin) } : {});
 
 // The first frame is already in the default palette; the player's own follows before paint.
@@ -65,6 +67,12 @@ const localStorageOrNull = (): Storage | null => {
   }
 };
 
+// The bridge's key members exist in a plain browser too, where every call fails: only a host
+// keeps accounts. The store must exist before the router, which reads its collaborators once.
+const signIn = createSignInKeyStore(
+  hostPresent ? { listStore: bridge.signinKeys, keyStore: bridge.signinKey, ask: accountPicker.ask } : {},
+);
+
 const screen = storeScreen(store);
 const restart = idleRealmRestart;
 const autoSignIn = idleAutoSignIn();
@@ -73,14 +81,11 @@ const connection = new GameConnection({
   store: bridge.store,
   screen,
   resume: handshakeResumeFor(restart),
+  signinKey: (realm) => signIn.keyFor(realm),
 });
 routeAnswers(connection, (answer) => autoSignIn.record(answer));
 const pager = new ScoreboardPager(connection, screen);
 const notifier = new UpdateNotifier(bridge, screen);
-
-// The realm's switch line is recorded here and carried out by the dispatcher; the sign-in key
-// store takes this place once there is one.
-const signIn = createSwitchRecorder();
 
 // The router and the story log share the store's look, so story lines append in place.
 const { routeLine, storyLog } = createStoryRouting({
@@ -102,7 +107,12 @@ const dispatcher = createPacketDispatcher({
   routeLine,
   restart,
   autoSignIn,
-  signIn,
+  signIn: {
+    switching: () => signIn.switching(),
+    takeSwitch: () => signIn.takeSwitch(),
+    planSwitch: (leaving) => signIn.carryOut(connection.realm ?? '', 'switch', leaving),
+    chooseNone: () => signIn.choose(null),
+  },
   story: storyLog,
 });
 
@@ -128,10 +138,17 @@ const services: ScreenServices = {
   continueAs: () => reload(),
 };
 
-// The sign-in plan of the key store comes first where there is one; this build has none yet.
+// Where accounts are kept, the plan chooses one (perhaps asking the player) before the first
+// handshake offers its key; the update check starts at once either way.
 function startGame(): void {
-  connectDispatcher(connection, dispatcher, restart);
+  if (!signIn.enabled) {
+    connectDispatcher(connection, dispatcher, restart);
+    notifier.connect();
+    return;
+  }
+  const planned = signIn.carryOut(connection.plannedRealm() ?? '', 'open');
   notifier.connect();
+  void planned.finally(() => connectDispatcher(connection, dispatcher, restart));
 }
 
 // The game starts once the first frame is on screen: connecting, the handshake's device
