@@ -31,7 +31,7 @@ import {
   type Settings,
 } from './state/index.ts';
 import { createMentionEffects, createStaffFlag, createStoryRouting } from './state/lines/index.ts';
-import { accountPicker, createSignInKeyStore } from './accounts/index.ts';
+import { accountPicker, createSignInKeyStore, registerPageSignIn } from './accounts/index.ts';
 import { applyPalette } from './screen/kit/index.ts';
 import {
   PlayScreen,
@@ -83,6 +83,7 @@ const connection = new GameConnection({
   resume: handshakeResumeFor(restart),
   signinKey: (realm) => signIn.keyFor(realm),
 });
+registerPageSignIn({ keyStore: signIn, realm: () => connection.realm });
 routeAnswers(connection, (answer) => autoSignIn.record(answer));
 const pager = new ScoreboardPager(connection, screen);
 const notifier = new UpdateNotifier(bridge, screen);

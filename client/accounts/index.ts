@@ -26,3 +26,4 @@ export {
   readSavedAccountNames,
   saveAccountName,
 } from './saved-names.ts';
+export { pageSignIn, registerPageSignIn, type PageSignIn } from './page.ts';

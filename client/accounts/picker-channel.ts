@@ -4,6 +4,8 @@
 import type { AskPicker, PickerRequest } from './key-store.ts';
 
 export interface PendingPick {
+  /** Tells one request from the next, so each is drawn afresh. */
+  readonly id: number;
   readonly request: PickerRequest;
   /** The chosen name, or null for "Another account". Only the first answer counts. */
   answer(name: string | null): void;
@@ -20,6 +22,7 @@ export interface PickerChannel {
 export function createPickerChannel(): PickerChannel {
   const waiting: PendingPick[] = [];
   const listeners = new Set<() => void>();
+  let asked = 0;
   const changed = () => {
     for (const listener of [...listeners]) listener();
   };
@@ -28,6 +31,7 @@ export function createPickerChannel(): PickerChannel {
       return new Promise<string | null>((resolve) => {
         let answered = false;
         const pick: PendingPick = {
+          id: ++asked,
           request,
           answer(name) {
             if (answered) return;

@@ -7,6 +7,7 @@ import { legacyTheme, modernTheme } from '../kit/themes.ts';
 import { JavaDialogHost } from '../java/JavaDialogHost.tsx';
 import { DialogHost } from './DialogHost.tsx';
 import { OpenPageDialog } from './OpenPageDialog.tsx';
+import { AccountPickerHost } from '../../accounts/views.ts';
 
 export type DialogLook = 'modern' | 'legacy' | 'java';
 
@@ -16,6 +17,7 @@ export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: R
     <ChakraProvider theme={look === 'modern' ? modernTheme() : legacyTheme()} resetCSS={false} disableGlobalStyle>
       {look === 'java' ? <JavaDialogHost /> : <DialogHost legacy={look === 'legacy'} />}
       <OpenPageDialog />
+      <AccountPickerHost look={look} />
       {overlays}
     </ChakraProvider>
   );
