@@ -31,7 +31,7 @@ import {
   type Settings,
 } from './state/index.ts';
 import { createMentionEffects, createStaffFlag, createStoryRouting } from './state/lines/index.ts';
-import { accountPicker, createSignInKeyStore, registerPageSignIn } from './accounts/index.ts';
+import { accountPicker, createSignInKeyStore, registerPageSignIn, startSignedIn } from './accounts/index.ts';
 import { applyPalette } from './screen/kit/index.ts';
 import {
   PlayScreen,
@@ -139,17 +139,13 @@ const services: ScreenServices = {
   continueAs: () => reload(),
 };
 
-// Where accounts are kept, the plan chooses one (perhaps asking the player) before the first
-// handshake offers its key; the update check starts at once either way.
+// Where accounts are kept, the plan chooses one before the first handshake offers its key.
 function startGame(): void {
-  if (!signIn.enabled) {
-    connectDispatcher(connection, dispatcher, restart);
-    notifier.connect();
-    return;
-  }
-  const planned = signIn.carryOut(connection.plannedRealm() ?? '', 'open');
-  notifier.connect();
-  void planned.finally(() => connectDispatcher(connection, dispatcher, restart));
+  void startSignedIn(signIn, {
+    plannedRealm: () => connection.plannedRealm(),
+    connect: () => connectDispatcher(connection, dispatcher, restart),
+    connectNotifier: () => notifier.connect(),
+  });
 }
 
 // The game starts once the first frame is on screen: connecting, the handshake's device

@@ -27,3 +27,4 @@ export {
   saveAccountName,
 } from './saved-names.ts';
 export { pageSignIn, registerPageSignIn, type PageSignIn } from './page.ts';
+export { startSignedIn, type GameStart } from './start.ts';
