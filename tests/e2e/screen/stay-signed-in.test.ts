@@ -2,17 +2,15 @@
 // the next start is in the realm without a password; two kept accounts ask which; a switch
 // offers the other; a key the realm revoked, and "/signout everywhere", leave the keyring.
 import { execFile } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { Key, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startRealmSim } from '../../../realm-sim/src/index.ts';
 import { C } from '../../../realm-sim/src/protocol.ts';
 import { revokeSignInKey } from '../../../realm-sim/src/realm/signin.ts';
-import { driveApp, waitFor, type DrivenApp } from '../support/app.ts';
+import { driveApp, snapshotWindow, waitFor, type DrivenApp } from '../support/app.ts';
 import { startDesktopSession, type DesktopSession } from '../support/desktop.ts';
-import { artefacts, type Style } from './play.ts';
+import type { Style } from './play.ts';
 
 const run = promisify(execFile);
 type Sim = Awaited<ReturnType<typeof startRealmSim>>;
@@ -89,18 +87,6 @@ async function pick(driver: WebDriver, label: string): Promise<void> {
   await driver.executeScript('arguments[0].click()', button);
 }
 
-async function shot(driver: WebDriver, name: string): Promise<void> {
-  mkdirSync(artefacts, { recursive: true });
-  await driver.sleep(500);
-  await ask(driver, `document.body.style.opacity = '0.999'; requestAnimationFrame(() => { document.body.style.opacity = ''; });`);
-  const picture = await Promise.race([driver.takeScreenshot(), new Promise<null>((resolve) => setTimeout(() => resolve(null), 10_000))]);
-  if (picture === null) {
-    console.warn(`the screenshot ${name} did not come within 10 s`);
-    return;
-  }
-  writeFileSync(join(artefacts, `${name}.png`), picture, 'base64');
-}
-
 describe('staying signed in, in the real app', () => {
   let sim: Sim;
   let session: DesktopSession;
@@ -146,6 +132,15 @@ describe('staying signed in, in the real app', () => {
       20_000,
     );
     return answers[8].replace(/^TALVANE_SIGNIN_WITH:/, '');
+  }
+
+  /**
+   * A picture of the whole window as the desktop shows it, taken from outside: the driver's own
+   * screenshots stop coming once a second copy of the app has run in the session.
+   */
+  async function shot(driver: WebDriver, name: string): Promise<void> {
+    await driver.sleep(500);
+    await snapshotWindow(session, name).catch((error: unknown) => console.warn(`the picture ${name} failed: ${String(error)}`));
   }
 
   const keysOf = (account: string) => [...sim.world.signInKeys].filter(([, owner]) => owner === account).map(([key]) => key);
@@ -222,7 +217,7 @@ describe('staying signed in, in the real app', () => {
     await waitForStory(driver, 'Thalion steps into');
     // The chat field comes with the chat panel; until then the command goes out on the page's
     // socket in the chat packet's form.
-    await driver.executeScript(`window.talvaneDesktop.socket.send('4\\0/signout everywhere\\0')`);
+    await driver.executeScript(`window.talvaneDesktop.socket.write('4\\0/signout everywhere\\0')`);
     await waitFor(keyring, (names) => names === null, 20_000);
     expect(keysOf('Frodo')).toEqual([]);
 
@@ -232,5 +227,5 @@ describe('staying signed in, in the real app', () => {
     await until(driver, `return document.querySelector('#tj-saved-accounts') !== null`);
     expect(await ask(driver, `return [...document.querySelectorAll('#tj-saved-accounts option')].map((o) => o.value)`)).toEqual(['frodo', 'sam']);
     await shot(driver, 'signin-java-account-name');
-  });
+  }, 300_000);
 });
