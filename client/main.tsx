@@ -32,7 +32,8 @@ import {
   connectDispatcher,
   type Settings,
 } from './state/index.ts';
-import { createMentionEffects, createStaffFlag, createStoryRouting, createSwitchRecorder } from './state/lines/index.ts';
+import { createMentionEffects, createStaffFlag, createStoryRouting } from './state/lines/index.ts';
+import { accountPicker, createSignInKeyStore, registerPageSignIn, startSignedIn } from './accounts/index.ts';
 import { applyPalette } from './screen/kit/index.ts';
 import {
   PlayScreen,
@@ -50,7 +51,8 @@ import { reportFirstPaint } from './first-paint.ts';
 // The bridge comes first: it creates the game socket and answers the host's leaving request
 // even if anything after it fails. In a plain browser the page is served by the game's site
 // itself, so its relay is on the page's own origin.
-const inBrowser = !createHostChannel(window).available && /^https?:$/.test(window.location.protocol);
+const hostPresent = createHostChannel(window).available;
+const inBrowser = !hostPresent && /^https?:$/.test(window.location.protocol);
 const bridge = installHostBridge({
   ...(inBrowser ? { relayBase: () => relayBaseFor(window.location.origin) } : {}),
   updates: (channel) => createUpdateMembers(channel, { noticeUrl: site.origin + UPDATE_NOTICE_PATH }),
@@ -72,6 +74,12 @@ const localStorageOrNull = (): Storage | null => {
   }
 };
 
+// The bridge's key members exist in a plain browser too, where every call fails: only a host
+// keeps accounts. The store must exist before the router, which reads its collaborators once.
+const signIn = createSignInKeyStore(
+  hostPresent ? { listStore: bridge.signinKeys, keyStore: bridge.signinKey, ask: accountPicker.ask } : {},
+);
+
 const screen = storeScreen(store);
 const restart = idleRealmRestart;
 const autoSignIn = idleAutoSignIn();
@@ -80,14 +88,12 @@ const connection = new GameConnection({
   store: bridge.store,
   screen,
   resume: handshakeResumeFor(restart),
+  signinKey: (realm) => signIn.keyFor(realm),
 });
+registerPageSignIn({ keyStore: signIn, realm: () => connection.realm });
 routeAnswers(connection, (answer) => autoSignIn.record(answer));
 const pager = new ScoreboardPager(connection, screen);
 const notifier = new UpdateNotifier(bridge, screen);
-
-// The realm's switch line is recorded here and carried out by the dispatcher; the sign-in key
-// store takes this place once there is one.
-const signIn = createSwitchRecorder();
 
 // The router and the story log share the store's look, so story lines append in place.
 const { routeLine, storyLog } = createStoryRouting({
@@ -110,7 +116,12 @@ const dispatcher = createPacketDispatcher({
   routeLine,
   restart,
   autoSignIn,
-  signIn,
+  signIn: {
+    switching: () => signIn.switching(),
+    takeSwitch: () => signIn.takeSwitch(),
+    planSwitch: (leaving) => signIn.carryOut(connection.realm ?? '', 'switch', leaving),
+    chooseNone: () => signIn.choose(null),
+  },
   story: storyLog,
 });
 
@@ -136,10 +147,13 @@ const services: ScreenServices = {
   continueAs: () => reload(),
 };
 
-// The sign-in plan of the key store comes first where there is one; this build has none yet.
+// Where accounts are kept, the plan chooses one before the first handshake offers its key.
 function startGame(): void {
-  connectDispatcher(connection, dispatcher, restart);
-  notifier.connect();
+  void startSignedIn(signIn, {
+    plannedRealm: () => connection.plannedRealm(),
+    connect: () => connectDispatcher(connection, dispatcher, restart),
+    connectNotifier: () => notifier.connect(),
+  });
 }
 
 // The game starts once the first frame is on screen: connecting, the handshake's device

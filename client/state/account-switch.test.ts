@@ -4,14 +4,14 @@
 import { describe, expect, it } from 'vitest';
 import { PacketReader, ServerPacket as P } from '../link/index.ts';
 import { createPacketDispatcher } from './dispatcher.ts';
-import { createStoryRouting, createSwitchRecorder } from './lines/index.ts';
+import { createStoryRouting } from './lines/index.ts';
 import { createClientStore } from './store.ts';
-import { pkt } from './testing.ts';
+import { pkt, switchRecorder } from './testing.ts';
 import { storeScreen } from './wiring.ts';
 
 function page() {
   const store = createClientStore();
-  const signIn = createSwitchRecorder();
+  const signIn = switchRecorder();
   const reconnects: number[] = [];
   const connection = {
     sendPing() {},

@@ -2,7 +2,8 @@
 // what the game connection and the seams were asked to do. Shared by the dispatcher's tests.
 import { PacketReader, ScoreboardPager } from '../link/index.ts';
 import { createPacketDispatcher, type PacketDispatcherOptions } from './dispatcher.ts';
-import type { Prompt } from './seams.ts';
+import type { Prompt, SignInSwitch } from './seams.ts';
+import type { SignInLines } from './lines/router.ts';
 import { createClientStore } from './store.ts';
 import { storeScreen } from './wiring.ts';
 
@@ -66,4 +67,33 @@ export function cutInPieces(text: string, cuts: readonly number[]): string[] {
     at = p;
   }
   return pieces;
+}
+
+/**
+ * The sign-in lines as a page without kept accounts handles them: every sign-in line is taken,
+ * only the switch line is recorded, and the plan is always a password sign-in.
+ */
+export function switchRecorder(): SignInLines & SignInSwitch {
+  let pending: string | undefined;
+  let isPending = false;
+  return {
+    line(text) {
+      if (!text.startsWith('TALVANE_SIGNIN')) return false;
+      const match = /^TALVANE_SIGNIN_SWITCH:([^\r\n]*)/.exec(text);
+      if (match) {
+        pending = match[1];
+        isPending = true;
+      }
+      return true;
+    },
+    switching: () => isPending,
+    takeSwitch() {
+      const name = pending;
+      pending = undefined;
+      isPending = false;
+      return name;
+    },
+    planSwitch: () => Promise.resolve(),
+    chooseNone: () => {},
+  };
 }

@@ -1,5 +1,7 @@
 import { useSelector } from 'react-redux';
 import { useServices } from '../kit/services.tsx';
+import { ACCOUNT_NAME_QUESTION } from '../../accounts/index.ts';
+import { AccountNameDialog } from '../../accounts/views.ts';
 import { ConnectionFailedDialog, ErrorDialog, FarewellDialog, UpdateAvailableDialog, UpdateRequiredDialog } from './ConnectionDialogs.tsx';
 import { CoordinatesDialog, PlayerDialog, QuestionDialog } from './QuestionDialogs.tsx';
 import { ConnectionDetailsSheet, ExamineTable, PlayerInfoSheet, ScoreboardDialog } from './Sheets.tsx';
@@ -27,6 +29,7 @@ export function DialogHost({ legacy = false }: { legacy?: boolean }) {
   switch (dialog.type) {
     case 'string': {
       const question = questionText(dialog.data);
+      if (question === ACCOUNT_NAME_QUESTION) return <AccountNameDialog key={key} question={question} />;
       for (const claim of questionClaimers) {
         const drawn = claim(question);
         if (drawn !== null && drawn !== undefined) return <>{drawn}</>;

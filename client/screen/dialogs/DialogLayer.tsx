@@ -14,6 +14,7 @@ import { ChangelogDialog } from '../settings/ChangelogDialog.tsx';
 import { SettingsDialog } from '../settings/SettingsDialog.tsx';
 import { DeedsWindow } from '../../realm/deeds/DeedsWindow.tsx';
 import { WeatherMapDialog } from '../../realm/clock/WeatherMapDialog.tsx';
+import { AccountPickerHost } from '../../accounts/views.ts';
 
 export type DialogLook = 'modern' | 'legacy' | 'java';
 
@@ -31,6 +32,7 @@ export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: R
       <ChangelogDialog />
       <DeedsWindow legacy={look === 'legacy'} />
       <WeatherMapDialog legacy={look === 'legacy'} />
+      <AccountPickerHost look={look} />
       {overlays}
     </ChakraProvider>
   );

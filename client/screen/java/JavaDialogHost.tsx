@@ -15,6 +15,8 @@ import {
 import { isGameRunning, typedEncounterEnd, useStillBefore } from '../dialogs/question-games.ts';
 import { useCoordinatesAnswer, useDialogActions, usePlayerNames } from '../dialogs/use-dialog.ts';
 import { WindowFrame } from './WindowFrame.tsx';
+import { ACCOUNT_NAME_QUESTION } from '../../accounts/index.ts';
+import { pageStore, useAccountNameAnswer } from '../../accounts/views.ts';
 
 function onEnter(action: () => void) {
   return (event: KeyboardEvent) => {
@@ -50,6 +52,35 @@ function QuestionWindow({ kind, question }: { kind: 'string' | 'password'; quest
         onKeyDown={onEnter(send)}
         autoComplete="off"
       />
+      <OkCancel onOk={send} onCancel={cancelAndClose} />
+    </WindowFrame>
+  );
+}
+
+/** The account-name question with the saved names as the field's suggestions. */
+export function AccountNameWindow({ question, store = pageStore() }: { question: string; store?: ReturnType<typeof pageStore> }) {
+  const { names, value, setValue, send, cancelAndClose } = useAccountNameAnswer(store);
+  const field = useFocus<HTMLInputElement>();
+  return (
+    <WindowFrame title="" onClose={cancelAndClose}>
+      <div className="tj-question">{question}</div>
+      <input
+        ref={field}
+        className="tj-field"
+        size={16}
+        list={names.length > 0 ? 'tj-saved-accounts' : undefined}
+        value={value}
+        onChange={(e) => setValue(e.target.value)}
+        onKeyDown={onEnter(send)}
+        autoComplete="off"
+      />
+      {names.length > 0 && (
+        <datalist id="tj-saved-accounts">
+          {names.map((name) => (
+            <option key={name} value={name} />
+          ))}
+        </datalist>
+      )}
       <OkCancel onOk={send} onCancel={cancelAndClose} />
     </WindowFrame>
   );
@@ -201,6 +232,7 @@ export function JavaDialogHost() {
   const key = dialogKey(dialog);
   switch (dialog.type) {
     case 'string':
+      if (questionText(dialog.data) === ACCOUNT_NAME_QUESTION) return <AccountNameWindow key={key} question={ACCOUNT_NAME_QUESTION} />;
       // A running riddle or contest, or a typed encounter within its time, answers the question
       // in its own way through the modal host. A button encounter answers with the buttons, and
       // an encounter past its time answers nothing: the plain window asks then.

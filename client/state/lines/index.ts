@@ -32,5 +32,5 @@ export {
   type ParticleDir,
 } from './particles.ts';
 export { createChime, createTitleFlash, createMentionEffects, TITLE_FLASH_MS, type TitleFlash } from './mention.ts';
-export { createSwitchRecorder, createStaffFlag, STAFF_FLAG_KEY, type SwitchRecorder } from './without-key-store.ts';
+export { createStaffFlag, STAFF_FLAG_KEY } from './staff-flag.ts';
 export { createStoryRouting, type StoryRouting, type StoryRoutingOptions } from './routing.ts';

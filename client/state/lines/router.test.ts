@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { createClientStore, type Settings } from '../index.ts';
 import { readCardEntry } from '../story/index.ts';
 import { createStoryRouting } from './routing.ts';
-import { createSwitchRecorder } from './without-key-store.ts';
+import { switchRecorder } from '../testing.ts';
 
 const HEX = 'c3'.repeat(32);
 const ORIGIN = 'https://talvane5.net';
@@ -11,7 +11,7 @@ const ORIGIN = 'https://talvane5.net';
 function setup(settings: Settings = {}) {
   const store = createClientStore({ settings });
   const calls: string[] = [];
-  const signIn = createSwitchRecorder();
+  const signIn = switchRecorder();
   const routing = createStoryRouting({
     store,
     siteOrigin: ORIGIN,

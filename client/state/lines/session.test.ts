@@ -2,7 +2,7 @@
 // store does with them.
 import { describe, expect, it, vi } from 'vitest';
 import { parseRestartLine, parseSignInLine } from './session.ts';
-import { createStaffFlag, createSwitchRecorder, STAFF_FLAG_KEY } from './without-key-store.ts';
+import { createStaffFlag, STAFF_FLAG_KEY } from './staff-flag.ts';
 
 const HEX = '0f'.repeat(32);
 
@@ -34,20 +34,13 @@ describe('sign-in lines', () => {
     ['TALVANE_SIGNIN_FORGET:Sam', { kind: 'forget', name: 'Sam' }],
     ['TALVANE_SIGNIN_SWITCH:Sam', { kind: 'switch', name: 'Sam' }],
     ['TALVANE_SIGNIN_SWITCH:del\u007f', { kind: 'ignored' }],
+    // The host refuses C1 controls in a kept name; such a name must not reach the kept list.
+    [`TALVANE_SIGNIN_KEY:${HEX}:c1\u0085`, { kind: 'ignored' }],
+    ['TALVANE_SIGNIN_FORGET:c1\u009f', { kind: 'ignored' }],
+    [`TALVANE_SIGNIN_KEY:${HEX}:\u00a0é\u4e00`, { kind: 'key', key: HEX, name: '\u00a0é\u4e00' }],
     ['TALVANE_SIGNIN_WITH:abc', { kind: 'ignored' }],
   ])('%j', (line, event) => {
     expect(parseSignInLine(line)).toEqual(event);
-  });
-
-  it('records only the switch without a key store, and hands it over once', () => {
-    const recorder = createSwitchRecorder();
-    expect(recorder.line(`TALVANE_SIGNIN_KEY:${HEX}:Sam`, 'main')).toBe(true);
-    expect(recorder.switching()).toBe(false);
-    expect(recorder.line('TALVANE_SIGNIN_SWITCH:Sam', 'elsewhere')).toBe(true);
-    expect(recorder.switching()).toBe(true);
-    expect(recorder.takeSwitch()).toBe('Sam');
-    expect([recorder.switching(), recorder.takeSwitch()]).toEqual([false, undefined]);
-    expect(recorder.line('Not a sign-in line', 'main')).toBe(false);
   });
 });
 

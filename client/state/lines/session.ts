@@ -41,12 +41,16 @@ export type SignInEvent =
   | { kind: 'switch'; name: string }
   | { kind: 'ignored' };
 
-/** 1 to 63 UTF-16 code units, none below 32 and none 127. */
+/**
+ * 1 to 63 UTF-16 code units, none below 32 and none from 127 to 159. The host refuses the C1
+ * controls (128 to 159) in a stored name; a name it would refuse must never reach the kept
+ * list, whose write would then fail and forget every kept account.
+ */
 export function isAccountName(name: string): boolean {
   if (name.length < 1 || name.length > 63) return false;
   for (let i = 0; i < name.length; i++) {
     const c = name.charCodeAt(i);
-    if (c < 32 || c === 127) return false;
+    if (c < 32 || (c >= 127 && c <= 159)) return false;
   }
   return true;
 }

@@ -8,6 +8,7 @@ import {
 import { hex, type Character, type Presence, type World } from './world.ts';
 import { realmsRole, skyCommand } from './sky.ts';
 import { beforeEntering, featuresOf, hourlyClock } from './realm-features.ts';
+import { ACCOUNT_NAME_RULE, isRealmAccountName, issueSignInKey, signInWithKey, signOut } from './signin.ts';
 
 export const ACCOUNT_QUESTION = 'What is the name of your account?';
 export const PASSWORD_QUESTION = 'What is your password?';
@@ -35,6 +36,8 @@ export class Adventure implements Presence {
   client = 'desktop';
   private timers: NodeJS.Timeout[] = [];
   private pendingCancel = false;
+  /** The sign-in key this device holds for the account, once it has one. */
+  private deviceKey: string | null = null;
 
   constructor(
     private readonly conn: RealmConnection,
@@ -150,9 +153,12 @@ export class Adventure implements Presence {
   private async signInAndChoose(hs: HandshakeAnswer): Promise<Character> {
     let account: string | null = null;
     if (hs.signInWith) {
-      account = this.world.signInKeys.get(hs.signInWith) ?? null;
-      if (account) this.say(`Signed in as ${account} on this device.`);
-      else this.say('TALVANE_SIGNIN_FAILED');
+      const signedIn = signInWithKey(this.world, hs.signInWith);
+      account = signedIn?.account ?? null;
+      if (signedIn) {
+        this.deviceKey = signedIn.key;
+        this.say(`Signed in as ${signedIn.account} on this device.`, signedIn.line);
+      } else this.say('TALVANE_SIGNIN_FAILED');
     }
     if (!account) account = await this.signIn();
     return this.chooseCharacter(account);
@@ -165,8 +171,8 @@ export class Adventure implements Presence {
       const how = await this.askButtons(['Log in', 'Passkey login', '', '', '', '', '', 'Leave']);
       if (how === 7) this.quit('Farewell, traveller.');
       const account = (await this.askString(ACCOUNT_QUESTION)).trim();
-      if (!/^[\p{L}\p{N} _.-]{1,40}$/u.test(account)) {
-        this.say('An account name is 1 to 40 letters, digits, spaces, dots, dashes or underscores.');
+      if (!isRealmAccountName(account)) {
+        this.say(ACCOUNT_NAME_RULE);
         continue;
       }
       if (how === 1) {
@@ -181,9 +187,9 @@ export class Adventure implements Presence {
       }
       this.say(`Welcome, ${account}.`, 'Stay signed in on this device?');
       if ((await this.askButtons(['Yes', 'No'])) === 0) {
-        const key = hex(32);
-        this.world.signInKeys.set(key, account);
-        this.say(`TALVANE_SIGNIN_KEY:${key}:${account}`);
+        const issued = issueSignInKey(this.world, account);
+        this.deviceKey = issued.key;
+        this.say(issued.line);
       }
       return account;
     }
@@ -615,6 +621,12 @@ export class Adventure implements Presence {
     const sky = skyCommand(cmd, text.slice(cmd.length));
     if (sky) return this.say(...sky);
     switch (cmd.toLowerCase()) {
+      case '/signout': {
+        const said = signOut(this.world, c.account, this.deviceKey, arg);
+        if (said) this.deviceKey = null;
+        this.say(said ?? 'Say /signout, or /signout everywhere.');
+        return;
+      }
       case '/ravens':
       case '/raven':
         ravensCommand(this.world, this.ravenKeeper(), cmd.toLowerCase(), rest);
