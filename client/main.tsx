@@ -22,8 +22,7 @@ import {
   createSettingsStore,
   currentPageUrl,
   handshakeResumeFor,
-  idleAutoSignIn,
-  idleRealmRestart,
+  keepInPlay,
   loadSettings,
   startTrayStatusReport,
   storeScreen,
@@ -66,8 +65,16 @@ const localStorageOrNull = (): Storage | null => {
 };
 
 const screen = storeScreen(store);
-const restart = idleRealmRestart;
-const autoSignIn = idleAutoSignIn();
+const reload = () => window.location.reload();
+// The connection and the dispatcher are made after these and reach them only once the game runs.
+const keep = keepInPlay({
+  store,
+  document,
+  sendChat: (text) => connection.sendChat(text),
+  sendResponse: (answer) => connection.sendResponse(answer),
+  reload,
+});
+const { restart, autoSignIn, away } = keep;
 const connection = new GameConnection({
   socket: bridge.socket,
   store: bridge.store,
@@ -90,6 +97,8 @@ const { routeLine, storyLog } = createStoryRouting({
   clientVersion: Protocol.clientVersion,
   realm: () => connection.realm,
   signIn,
+  restart,
+  away,
   staffFlag: createStaffFlag(localStorageOrNull, () => connection.applyStaffRealmRule()),
   openExternal: (url) => bridge.openExternal(url),
   mention: createMentionEffects(),
@@ -102,11 +111,11 @@ const dispatcher = createPacketDispatcher({
   routeLine,
   restart,
   autoSignIn,
+  stuck: keep.stuck,
   signIn,
   story: storyLog,
 });
-
-const reload = () => window.location.reload();
+restart.bind({ resetReader: () => dispatcher.resetReader(), reconnect: () => connection.reconnect() });
 
 const services: ScreenServices = {
   ...defaultServices,
@@ -125,7 +134,8 @@ const services: ScreenServices = {
     settingsStore.set('settings', { ...settings, realm });
     reload();
   },
-  continueAs: () => reload(),
+  keptCharacter: () => away.keptCharacter(),
+  continueAs: () => away.resumeAfterReload(),
 };
 
 // The sign-in plan of the key store comes first where there is one; this build has none yet.
