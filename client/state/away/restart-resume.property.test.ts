@@ -16,7 +16,9 @@ type Step =
   | { kind: 'name'; name: string }
   | { kind: 'leftRealm' }
   | { kind: 'forget' }
-  | { kind: 'wait'; ms: number };
+  | { kind: 'wait'; ms: number }
+  // The clock moves on without timers firing: a page put to sleep.
+  | { kind: 'sleep'; ms: number };
 
 const step: fc.Arbitrary<Step> = fc.oneof(
   fc.record({ kind: fc.constant('resume' as const), pass: fc.integer({ min: 0, max: 1 }) }),
@@ -30,6 +32,7 @@ const step: fc.Arbitrary<Step> = fc.oneof(
   fc.constant({ kind: 'leftRealm' as const }),
   fc.constant({ kind: 'forget' as const }),
   fc.record({ kind: fc.constant('wait' as const), ms: fc.integer({ min: 0, max: 20_000 }) }),
+  fc.record({ kind: fc.constant('sleep' as const), ms: fc.integer({ min: 0, max: 60_000 }) }),
 );
 
 beforeEach(() => {
@@ -45,14 +48,17 @@ it('any interleaving keeps one reconnect timer at most, never reconnects past th
       vi.setSystemTime(T0);
       const storage = memoryStorage();
       let name = 'Thalion';
+      let slept = 0;
+      const now = () => Date.now() + slept;
       const reconnects: number[] = [];
       const restart = createRestartResume({
         dispatch: () => {},
         characterName: () => name,
         notes: { show() {}, clear() {} },
         storage: sourceOf(storage),
+        now,
       });
-      restart.bind({ resetReader() {}, reconnect: () => reconnects.push(Date.now() - restart.state.startedAt) });
+      restart.bind({ resetReader() {}, reconnect: () => reconnects.push(now() - restart.state.startedAt) });
       for (const s of steps) {
         switch (s.kind) {
           case 'resume':
@@ -86,6 +92,9 @@ it('any interleaving keeps one reconnect timer at most, never reconnects past th
           case 'wait':
             vi.advanceTimersByTime(s.ms);
             break;
+          case 'sleep':
+            slept += s.ms;
+            break;
         }
         const state = restart.state;
         // Timers other than the reconnect one are the note's: at most one of each.
@@ -101,6 +110,6 @@ it('any interleaving keeps one reconnect timer at most, never reconnects past th
       }
       for (const elapsed of reconnects) expect(elapsed).toBeLessThanOrEqual(RESUME_LIMIT_MS);
     }),
-    { numRuns: 300 },
+    { numRuns: 300, examples: [[[{ kind: 'restarting', seconds: 5 }, { kind: 'closed' }, { kind: 'sleep', ms: 60000 }, { kind: 'sleep', ms: 60000 }, { kind: 'wait', ms: 20000 }]]] },
   );
 });

@@ -7,6 +7,9 @@ const PASS2 = 'b'.repeat(64);
 const T0 = Date.UTC(2030, 0, 1);
 
 function setup(initial: Record<string, string> = {}, name: string | null = 'Thalion') {
+  // Added to the clock without firing timers: a page the system put to sleep.
+  let slept = 0;
+  const now = () => Date.now() + slept;
   const storage = memoryStorage(initial);
   const actions: string[] = [];
   const notes: (ResumeNote | null)[] = [];
@@ -20,10 +23,11 @@ function setup(initial: Record<string, string> = {}, name: string | null = 'Thal
     characterName: () => character,
     notes: { show: (note) => notes.push(note), clear: () => notes.push(null) },
     storage: sourceOf(storage),
+    now,
   });
   restart.bind({
     resetReader: () => link.resets++,
-    reconnect: () => link.reconnects.push(Date.now() - T0),
+    reconnect: () => link.reconnects.push(now() - T0),
   });
   return {
     restart,
@@ -37,6 +41,7 @@ function setup(initial: Record<string, string> = {}, name: string | null = 'Thal
     },
     /** The current note, as the banner would show it. */
     note: () => notes.at(-1) ?? null,
+    sleep: (ms: number) => (slept += ms),
   };
 }
 
@@ -96,7 +101,7 @@ describe('restart resume waits', () => {
   it('an attempt whose timer fires late (a sleeping page) gives up instead of connecting', () => {
     const h = setup({ [RESUME_PASS_KEY]: PASS, [RESUME_SINCE_KEY]: String(T0 - 89_000) });
     expect(h.restart.closed()).toBe(true);
-    vi.setSystemTime(T0 + 5000);
+    h.sleep(5000);
     vi.advanceTimersByTime(1000);
     expect(h.link.reconnects).toEqual([]);
     expect(h.note()).toBe('gaveUp');
