@@ -56,7 +56,7 @@ describe('keeping the character in play in Chromium', () => {
     const { page } = client;
     const name = `Keep${style}`;
     await signIn(page, style, name);
-    const connections = sim.connections().length;
+    const first = sim.connections().at(-1);
 
     sim.faults.restart({ seconds: 2, downMs: 2000 });
     await bannerSays(page, RESUME, 'The realm blinks for a new version…');
@@ -67,7 +67,7 @@ describe('keeping the character in play in Chromium', () => {
     await waitForStory(page, `${name} steps into`);
 
     const resumed = sim.connections().at(-1)!;
-    expect(sim.connections().length).toBeGreaterThan(connections);
+    expect(resumed).not.toBe(first);
     expect(resumed.received.some((p) => p.code === C.RESPONSE && /^TALVANE_RESUME_WITH:[0-9a-f]{64}$/.test(p.field ?? ''))).toBe(true);
     expect(await characterName(page)).toBe(`${name} steps into`);
     expect(await answerButton(page, style, 'Log in').count()).toBe(0);
