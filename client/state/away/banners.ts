@@ -88,8 +88,11 @@ export interface StuckBanner {
 
 /** The stuck banner, one at most; its button runs `bringBack` once. */
 export function stuckBanner(doc: Document, bringBack: () => void): StuckBanner {
+  // Cleared on every buttons update: only a banner that is up costs a look at the document.
+  let shown = false;
   return {
     show() {
+      shown = true;
       if (doc.getElementById(STUCK_BANNER_ID)) return;
       const banner = doc.createElement('div');
       banner.id = STUCK_BANNER_ID;
@@ -134,6 +137,8 @@ export function stuckBanner(doc: Document, bringBack: () => void): StuckBanner {
       doc.body.appendChild(banner);
     },
     clear() {
+      if (!shown) return;
+      shown = false;
       doc.getElementById(STUCK_BANNER_ID)?.remove();
     },
   };
