@@ -110,6 +110,26 @@ describe('keeping the character in play in Chromium', () => {
     expect(await page.locator(STUCK).count()).toBe(0);
   });
 
+  it('an answer lost while the relay black-holed the connection: the stuck banner brings play back', async () => {
+    sim.faults.timedPingMs(5000);
+    const client = await openClient(sim.httpOrigin, 'modern', DESKTOP);
+    closers.push(client.close);
+    const { page } = client;
+    await signIn(page, 'modern', 'Holeone');
+    sim.faults.blackHole();
+    await answer(page, 'modern', 'Look');
+    // The socket notices the silence, comes back through the relay, and the realm, which never
+    // got the answer, keeps pinging without choices.
+    await bannerSays(page, STUCK, 'The realm is waiting for you, but your choices did not arrive.', 280_000);
+    await page.locator(`${STUCK} button`, { hasText: 'Bring them back' }).click();
+    await page.locator('[role="dialog"] input[type="password"]').waitFor({ state: 'visible', timeout: 30_000 });
+    await typeAnswer(page, 'secret');
+    await answer(page, 'modern', 'No');
+    await waitForStory(page, 'Holeone steps into', 20_000);
+    await answer(page, 'modern', 'Look');
+    await waitForStory(page, 'You are in', 20_000);
+  }, 360_000);
+
   it('a phone signed out while away continues as the same character', async () => {
     sim.faults.awaySignOutMs(1500);
     const client = await openClient(sim.httpOrigin, 'modern', PHONE, true);
