@@ -87,6 +87,19 @@ describe('keeping the character in play in Chromium', () => {
     await signIn(page, 'modern', 'Refused');
   });
 
+  it('a realm that never comes back: the client gives up 90 s after the resume began', async () => {
+    const client = await openClient(sim.httpOrigin, 'modern', DESKTOP);
+    closers.push(client.close);
+    const { page } = client;
+    await signIn(page, 'modern', 'Goneone');
+    sim.faults.restart({ seconds: 1, staysAway: true });
+    await bannerSays(page, RESUME, 'The realm blinks for a new version… coming back', 20_000);
+    await bannerSays(page, RESUME, 'The realm is taking longer than usual to come back.', 120_000);
+    await page.getByText('There was a problem connecting to the server.').waitFor({ timeout: 15_000 });
+    expect(await page.evaluate(() => sessionStorage.getItem('talvane.resume.since'))).toBeNull();
+    await screenshot(page, 'keep-modern-resume-gave-up');
+  }, 180_000);
+
   it('choices that never come: the stuck banner, then "Bring them back" returns the same character', async () => {
     sim.faults.timedPingMs(1000);
     const client = await openClient(sim.httpOrigin, 'modern', DESKTOP);
