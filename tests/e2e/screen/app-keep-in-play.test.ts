@@ -8,7 +8,7 @@ import { Key, type WebDriver } from 'selenium-webdriver';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { startRealmSim } from '../../../realm-sim/src/index.ts';
 import { C } from '../../../realm-sim/src/protocol.ts';
-import { driveApp, waitFor, type DrivenApp } from '../support/app.ts';
+import { driveApp, snapshotWindow, waitFor, type DrivenApp } from '../support/app.ts';
 import { startDesktopSession, type DesktopSession } from '../support/desktop.ts';
 import { DESKTOP, artefacts, type Style } from './play.ts';
 
@@ -60,14 +60,17 @@ const storyHas = (driver: WebDriver, text: string, timeout = 20_000) =>
 const bannerSays = (driver: WebDriver, id: string, text: string, timeout: number) =>
   until<boolean>(driver, `return (document.getElementById(arguments[0])?.textContent ?? '').includes(arguments[1])`, timeout, id, text);
 
-async function shot(driver: WebDriver, name: string): Promise<void> {
+async function shot(driver: WebDriver, name: string, session?: DesktopSession): Promise<void> {
   mkdirSync(artefacts, { recursive: true });
   await driver.sleep(300);
   // WebKit's driver takes the picture at the next rendering update; give it one.
   await ask(driver, `document.body.style.opacity = '0.999'; requestAnimationFrame(() => { document.body.style.opacity = ''; });`);
   const picture = await Promise.race([driver.takeScreenshot(), new Promise<null>((resolve) => setTimeout(() => resolve(null), 10_000))]);
   if (picture === null) {
-    console.warn(`the screenshot ${name} did not come within 10 s`);
+    // The driver's picture waits for a rendering update that a busy page may not give it in
+    // time; the window as X shows it is the same picture, with the window's frame.
+    if (session) await snapshotWindow(session, name).catch((error: unknown) => console.warn(`no picture of ${name}:`, error));
+    else console.warn(`the screenshot ${name} did not come within 10 s`);
     return;
   }
   writeFileSync(join(artefacts, `${name}.png`), picture, 'base64');
@@ -114,9 +117,9 @@ describe('keeping the character in play in the real app', () => {
 
         sim.faults.restart({ seconds: 3, downMs: 3000 });
         await bannerSays(driver, 'talvane-resume', 'The realm blinks for a new version…', 20_000);
-        await shot(driver, `app-keep-${style}-resume-restarting`);
+        await shot(driver, `app-keep-${style}-resume-restarting`, session);
         await bannerSays(driver, 'talvane-resume', 'Back in the realm.', 30_000);
-        await shot(driver, `app-keep-${style}-resume-back`);
+        await shot(driver, `app-keep-${style}-resume-back`, session);
         await storyHas(driver, `${name} steps into`);
         const resumed = sim.connections().at(-1)!;
         expect(resumed).not.toBe(first);
@@ -128,7 +131,7 @@ describe('keeping the character in play in the real app', () => {
         sim.faults.withholdChoices();
         await answer(driver, style, 'Look');
         await bannerSays(driver, 'talvane-stuck', 'The realm is waiting for you, but your choices did not arrive.', 80_000);
-        await shot(driver, `app-keep-${style}-stuck`);
+        await shot(driver, `app-keep-${style}-stuck`, session);
         expect(await ask<number>(driver, `return document.querySelectorAll('#talvane-stuck button').length`)).toBe(1);
       } catch (error) {
         await shot(driver, `app-keep-${style}-failed`).catch(() => undefined);
