@@ -24,8 +24,7 @@ import {
   createSettingsStore,
   currentPageUrl,
   handshakeResumeFor,
-  idleAutoSignIn,
-  idleRealmRestart,
+  keepInPlay,
   loadSettings,
   startTrayStatusReport,
   storeScreen,
@@ -81,8 +80,16 @@ const signIn = createSignInKeyStore(
 );
 
 const screen = storeScreen(store);
-const restart = idleRealmRestart;
-const autoSignIn = idleAutoSignIn();
+const reload = () => window.location.reload();
+// The connection and the dispatcher are made after these and reach them only once the game runs.
+const keep = keepInPlay({
+  store,
+  document,
+  sendChat: (text) => connection.sendChat(text),
+  sendResponse: (answer) => connection.sendResponse(answer),
+  reload,
+});
+const { restart, autoSignIn, away } = keep;
 const connection = new GameConnection({
   socket: bridge.socket,
   store: bridge.store,
@@ -103,6 +110,8 @@ const { routeLine, storyLog } = createStoryRouting({
   clientVersion: Protocol.clientVersion,
   realm: () => connection.realm,
   signIn,
+  restart,
+  away,
   staffFlag: createStaffFlag(localStorageOrNull, () => connection.applyStaffRealmRule()),
   openExternal: (url) => bridge.openExternal(url),
   mention: createMentionEffects(),
@@ -116,6 +125,7 @@ const dispatcher = createPacketDispatcher({
   routeLine,
   restart,
   autoSignIn,
+  stuck: keep.stuck,
   signIn: {
     switching: () => signIn.switching(),
     takeSwitch: () => signIn.takeSwitch(),
@@ -124,8 +134,7 @@ const dispatcher = createPacketDispatcher({
   },
   story: storyLog,
 });
-
-const reload = () => window.location.reload();
+restart.bind({ resetReader: () => dispatcher.resetReader(), reconnect: () => connection.reconnect() });
 
 const services: ScreenServices = {
   ...defaultServices,
@@ -144,7 +153,8 @@ const services: ScreenServices = {
     settingsStore.set('settings', { ...settings, realm });
     reload();
   },
-  continueAs: () => reload(),
+  keptCharacter: () => away.keptCharacter(),
+  continueAs: () => away.resumeAfterReload(),
 };
 
 // Where accounts are kept, the plan chooses one before the first handshake offers its key.

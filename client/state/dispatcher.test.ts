@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ITEM_FIELDS, ServerPacket as P } from '../link/index.ts';
 import { harness, pkt } from './testing.ts';
-import type { SignInSwitch } from './seams.ts';
+import { idleRealmRestart, type SignInSwitch } from './seams.ts';
 
 const MENU = ['Look', 'Fight', 'Riddle', 'Games', 'Encounter', 'Forge', 'More', ''];
 const INFO = ['Bashar General Aragorn', ...Array.from({ length: 42 }, (_, i) => `field ${i + 2}`)];
@@ -226,7 +226,7 @@ describe('the end of a game', () => {
   });
 
   it('a shutdown the restart logic expects opens nothing and keeps the character', () => {
-    const h = harness({ restart: { shutdown: () => true, closed: () => false, handshake() {}, leftRealm() {}, resumeWith: () => null, forget() {} } });
+    const h = harness({ restart: { ...idleRealmRestart, shutdown: () => true } });
     h.dispatcher.handle(pkt(P.NAME_PACKET, 'Ori') + pkt(P.ADD_PLAYER_PACKET, 'Gimrek', 'DNK') + pkt(P.SHUTDOWN_PACKET));
     expect(h.state().character).toEqual({ name: 'Ori' });
     expect(h.state().players).toHaveLength(1);
@@ -305,7 +305,7 @@ describe('the account switch', () => {
     const { signIn, log } = pendingSwitch();
     const h = harness({
       signIn,
-      restart: { shutdown: () => false, closed: () => false, handshake() {}, leftRealm() {}, resumeWith: () => null, forget: () => {
+      restart: { ...idleRealmRestart, forget: () => {
         throw new Error('storage gone');
       } },
     });

@@ -129,3 +129,4 @@ export {
   type ReportTimers,
 } from './tray-status.ts';
 export { AWAY_LOGIN_KEY, AWAY_RESUME_KEY } from './away/keys.ts';
+export { keepInPlay, createRestartResume, createAway, createAutoSignIn, createStuckDetector, resumeBanner, stuckBanner, type KeepInPlay, type RestartResume, type Away } from './away/index.ts';

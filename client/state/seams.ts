@@ -7,6 +7,8 @@ import type { Answer } from '../link/index.ts';
 
 /** The realm-restart logic: keeps a character in play through an announced restart. */
 export interface RealmRestart {
+  /** A "TALVANE_RESUME…" or "TALVANE_RESTARTING…" line. */
+  line(text: string): void;
   /** An end-of-game packet arrived; true when a restart is expected or a resume is running. */
   shutdown(): boolean;
   /** The socket closed or failed; true when the restart logic takes care of reconnecting. */
@@ -19,16 +21,20 @@ export interface RealmRestart {
   resumeWith(): string | null;
   /** Stops any resume and forgets the pass: an account switch is under way. */
   forget(): void;
+  /** The character's name changed (or became known): a pass for another character is void. */
+  characterChanged(name: string | null): void;
 }
 
 /** With no pass and no restart announced, nothing is ever claimed. */
 export const idleRealmRestart: RealmRestart = {
+  line: () => {},
   shutdown: () => false,
   closed: () => false,
   handshake: () => {},
   leftRealm: () => {},
   resumeWith: () => null,
   forget: () => {},
+  characterChanged: () => {},
 };
 
 export type Prompt =

@@ -43,6 +43,8 @@ export function harness(overrides: Partial<PacketDispatcherOptions> = {}) {
     scoreboard: new ScoreboardPager(connection, storeScreen(store)),
     notifier: { sendActionIndicator: () => calls.push('attention') },
     restart: {
+      line: () => {},
+      characterChanged: () => {},
       shutdown: () => (calls.push('restart.shutdown'), false),
       closed: () => false,
       handshake: () => calls.push('restart.handshake'),

@@ -6,8 +6,12 @@ import { RealmServer, type Scenario, type ScriptStep } from './realm/server.ts';
 import type { RealmConnection, RecordedPacket } from './realm/connection.ts';
 import { World } from './realm/world.ts';
 import { featuresOf, type RealmFeatures } from './realm/realm-features.ts';
+import { clearKeepFaults, keepFaults, withholdChoices } from './realm/keep-faults.ts';
 import { Relay, RelaySession } from './relay.ts';
 import { Site } from './site/site.ts';
+
+/** Down for a day: a realm that does not come back within any client's patience. */
+const STAYS_AWAY_MS = 86_400_000;
 
 export type { Scenario, ScriptStep, RealmConnection, RecordedPacket, RelaySession };
 export { S, C, packet, line, buttons, clientPacket, ServerPacketReader } from './protocol.ts';
@@ -62,8 +66,20 @@ export interface RealmSim {
     reset(): void;
     /** New sessions wait this long before the relay dials the realm (0 dials at once). */
     slowRealmConnect(ms: number): void;
-    /** Announces a realm restart: resume pass, restart line, close, `downMs` away, then passes are accepted. */
-    restart(opts?: { seconds?: number; downMs?: number }): void;
+    /**
+     * Announces a realm restart: resume pass, restart line, close, `downMs` away, then passes are
+     * accepted, unless `refuseResume` (passes refused until cleared) or `staysAway` (the realm
+     * does not come back until cleared).
+     */
+    restart(opts?: { seconds?: number; downMs?: number; refuseResume?: boolean; staysAway?: boolean }): void;
+    /** A character away in the background this long is signed out (0: never). */
+    awaySignOutMs(ms: number): void;
+    /** Games now running stop getting buttons; pings go on. New games play normally. */
+    withholdChoices(): void;
+    /** The timed ping's period for games that start from now on. */
+    timedPingMs(ms: number): void;
+    /** A character stays in the realm this long after its connection ended. */
+    holdCharacterMs(ms: number): void;
     /** Sends about `megabytes` MB of story to every open game at full speed. */
     streamStory(megabytes: number, seed?: number): Promise<void>;
     clear(): void;
@@ -116,6 +132,7 @@ export async function startRealmSim(options: RealmSimOptions = {}): Promise<Real
   const boundPort = (http.address() as { port: number }).port;
   httpOrigin = `http://${host.includes(':') ? `[${host}]` : host}:${boundPort}`;
   const live = () => [...relay.sessions.values()];
+  keepFaults(world).blackHole = () => live().forEach((s) => s.blackHole());
 
   return {
     httpOrigin,
@@ -146,13 +163,28 @@ export async function startRealmSim(options: RealmSimOptions = {}): Promise<Real
       slowRealmConnect: (ms) => {
         relay.faults.realmConnectDelayMs = ms;
       },
-      restart: ({ seconds = 3, downMs = 3000 } = {}) => realm.restart(seconds, downMs),
+      restart: ({ seconds = 3, downMs = 3000, refuseResume = false, staysAway = false } = {}) => {
+        if (refuseResume) keepFaults(world).refuseResume = true;
+        realm.restart(seconds, staysAway ? STAYS_AWAY_MS : downMs);
+      },
+      awaySignOutMs: (ms) => {
+        keepFaults(world).awaySignOutMs = ms;
+      },
+      withholdChoices: () => withholdChoices(world),
+      timedPingMs: (ms) => {
+        keepFaults(world).timedPingMs = ms;
+      },
+      holdCharacterMs: (ms) => {
+        keepFaults(world).holdCharacterMs = ms;
+      },
       streamStory: (mb, seed = 1) => realm.streamStory(Math.round(mb * 1024 * 1024), seed),
       clear: () => {
         relay.cutAt([]);
         relay.faults.refuseResumes = false;
         relay.faults.stallUntil = 0;
         relay.faults.realmConnectDelayMs = 0;
+        clearKeepFaults(world);
+        realm.comeBack();
       },
     },
     close: async () => {

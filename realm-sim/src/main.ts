@@ -1,4 +1,6 @@
+import { createInterface } from 'node:readline';
 import { parseArgs } from 'node:util';
+import { faultCommand } from './realm/keep-faults.ts';
 import { siteConfig } from '../../tools/site-config.ts';
 import { startRealmSim, type Scenario } from './index.ts';
 
@@ -58,6 +60,15 @@ const sim = await startRealmSim({
   throw err;
 });
 console.log(`realm-sim: web site and relay at ${sim.httpOrigin}, realm on loopback port ${sim.realmPort}, scenario ${args.scenario}`);
+
+// Fault commands typed here reach the running realm, as they do from realm chat ("/fault help").
+if (!args.quiet) {
+  console.log('realm-sim: type "/restart" or "/fault help" here to try the realm\'s faults');
+  createInterface({ input: process.stdin, terminal: false }).on('line', (text) => {
+    if (text.trim() === '') return;
+    for (const reply of faultCommand(sim.world, text.startsWith('/') ? text : `/${text}`) ?? ['Fault commands begin /restart or /fault.']) console.log(`realm-sim: ${reply}`);
+  });
+}
 
 let closing = false;
 for (const sig of ['SIGINT', 'SIGTERM'] as const) {

@@ -1,5 +1,6 @@
 import { C, S, buttons, examine, line, messageKey, packet, scoreboard, type ClientPacket } from '../protocol.ts';
 import { GREETING_REACTION, LISTED_AGAIN, announcements, arrivalChat, botSheet, characterSheet } from './social.ts';
+import { awaySignOut, faultCommand, keepFaults, leaveRealm } from './keep-faults.ts';
 import { ConnectionGone, type RealmConnection } from './connection.ts';
 import { checkHandshake, expectedAnswers, type HandshakeAnswer } from './handshake.ts';
 import {
@@ -38,6 +39,7 @@ export class Adventure implements Presence {
   private pendingCancel = false;
   /** The sign-in key this device holds for the account, once it has one. */
   private deviceKey: string | null = null;
+  private cancelAwaySignOut: (() => void) | undefined;
 
   constructor(
     private readonly conn: RealmConnection,
@@ -46,6 +48,7 @@ export class Adventure implements Presence {
   ) {
     conn.onPacket = (p) => this.onSidePacket(p);
     conn.onClose(() => this.stop());
+    keepFaults(world).live.add(this);
   }
 
   private send(text: string): void {
@@ -59,7 +62,9 @@ export class Adventure implements Presence {
   private stop(): void {
     for (const t of this.timers) clearInterval(t);
     this.timers = [];
-    if (this.inRealm) this.world.leave(this.name);
+    this.cancelAwaySignOut?.();
+    keepFaults(this.world).live.delete(this);
+    if (this.inRealm) leaveRealm(this.world, this, this.name);
     this.inRealm = false;
   }
 
@@ -67,7 +72,7 @@ export class Adventure implements Presence {
     try {
       this.send(packet(S.HANDSHAKE));
       const hs = await this.readHandshake();
-      this.timers.push(setInterval(() => this.send(packet(S.TIMED_PING)), TIMED_PING_MS));
+      this.timers.push(setInterval(() => this.send(packet(S.TIMED_PING)), keepFaults(this.world).timedPingMs));
       this.c = this.resume(hs) ?? (await this.signInAndChoose(hs));
       await this.enterRealm();
       await this.mainLoop();
@@ -95,7 +100,7 @@ export class Adventure implements Presence {
 
   private async askButtons(labels: string[], compass = false): Promise<number> {
     for (;;) {
-      this.send(buttons(labels, compass));
+      if (!keepFaults(this.world).withheld.has(this)) this.send(buttons(labels, compass));
       const a = (await this.response()).trim();
       const n = /^\d{1,2}$/.test(a) ? Number(a) : NaN;
       if ((n >= 0 && n < 8 && labels[n]) || (compass && n >= 8 && n <= 16)) return n;
@@ -142,7 +147,7 @@ export class Adventure implements Presence {
     if (!hs.resumeWith) return null;
     const kept = this.world.resumePasses.get(hs.resumeWith);
     this.world.resumePasses.delete(hs.resumeWith);
-    if (!kept || this.world.present.has(kept.name.toLowerCase())) {
+    if (!kept || keepFaults(this.world).refuseResume || this.world.present.has(kept.name.toLowerCase())) {
       this.say('TALVANE_RESUME_FAILED');
       return null;
     }
@@ -616,6 +621,8 @@ export class Adventure implements Presence {
 
   private command(text: string): void {
     const c = this.c!;
+    const faulted = faultCommand(this.world, text);
+    if (faulted) return this.say(...faulted);
     const [cmd, ...rest] = text.split(/\s+/);
     const arg = rest.join(' ');
     const sky = skyCommand(cmd, text.slice(cmd.length));
@@ -669,8 +676,11 @@ export class Adventure implements Presence {
         break;
       case '/afk':
         this.say('You are away; your character waits by the fire.');
+        if (arg === 'background') this.cancelAwaySignOut ??= awaySignOut(this.world, () => this.signOutAway()) ?? undefined;
         break;
       case '/back':
+        this.cancelAwaySignOut?.();
+        this.cancelAwaySignOut = undefined;
         this.say('Welcome back.');
         break;
       case '/duel':
@@ -697,6 +707,16 @@ export class Adventure implements Presence {
   leave(name: string): void {
     this.send(packet(S.REMOVE_PLAYER, name));
     this.say(`${name} leaves.`);
+  }
+
+  /** Away in the background too long: the realm signs the character out and ends the game. */
+  private signOutAway(): void {
+    this.cancelAwaySignOut = undefined;
+    this.say('TALVANE_AWAY_SIGNED_OUT', 'You were away too long; the realm signs you out.');
+    this.send(packet(S.DEACTIVATE_CHAT));
+    this.stop();
+    this.send(packet(S.CLOSE_CONNECTION));
+    this.conn.end();
   }
 
   /** The realm restarts: keep the character for its pass and say goodbye for now. */

@@ -3,6 +3,7 @@ import { S, packet, type ClientPacket } from '../protocol.ts';
 import { storyChunks } from '../stream.ts';
 import { Adventure } from './adventure.ts';
 import { ConnectionGone, RealmConnection } from './connection.ts';
+import { keepFaults } from './keep-faults.ts';
 import { World } from './world.ts';
 
 /** One step of a scripted realm: send text, wait for a client packet, pause, or end the game. */
@@ -45,6 +46,7 @@ export class RealmServer {
   constructor(private readonly opts: RealmServerOptions) {
     this.world = opts.world ?? new World();
     this.scenario = opts.scenario ?? 'adventure';
+    keepFaults(this.world).restart = (seconds, downMs) => this.restart(seconds, downMs);
   }
 
   private log(msg: string): void {
@@ -134,6 +136,11 @@ export class RealmServer {
         conn.end();
       }
     }
+  }
+
+  /** Ends a restart's down time at once. */
+  comeBack(): void {
+    this.downUntil = 0;
   }
 
   /** Sends a seeded story of about `bytes` bytes to every open game, as fast as each reads. */
