@@ -1,5 +1,6 @@
 import { ITEM_FIELDS, PacketReader, ServerPacket as P, type Packet } from '../link/index.ts';
 import {
+  ActionType,
   activateChat,
   addChatMessage,
   addMessage,
@@ -24,7 +25,7 @@ import {
   type StuckDetector,
 } from './seams.ts';
 import { eightLabels } from './slices/buttons.ts';
-import { clear as clearDialog, setCurrent, type DialogKind } from './slices/dialog.ts';
+import { clear as clearDialog, setCurrent, setEncounter, type DialogKind } from './slices/dialog.ts';
 import type { ClientState, TreeLook } from './store.ts';
 import { replaceTitles } from './titles.ts';
 
@@ -66,6 +67,21 @@ export interface PacketDispatcherOptions {
   signIn?: SignInSwitch;
   /** The story log, which forgets its cards when an account switch begins another game. */
   story?: { reset(): void };
+}
+
+/**
+ * What ends with a game: the card table, the forge, the death card and a scene waiting on the
+ * action buttons. None of them can be closed by the player, so left up they would stand over
+ * Farewell with nothing in the realm to answer them. Each one is a no-op when nothing is up.
+ */
+export function sceneTakeDown(): { type: string; payload?: unknown }[] {
+  return [
+    { type: ActionType.STORY_BJ },
+    { type: ActionType.STORY_FORGE },
+    { type: ActionType.STORY_CARD_DEATH },
+    setEncounter(undefined),
+    clearButtons(),
+  ];
 }
 
 export interface PacketDispatcher {
@@ -204,6 +220,7 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
   }
 
   function endOfGame(): void {
+    for (const action of sceneTakeDown()) dispatch(action);
     if (restart.shutdown()) return;
     if (carryOutSwitch()) return;
     notifier.sendActionIndicator();

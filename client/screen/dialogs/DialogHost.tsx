@@ -1,5 +1,6 @@
 import { useSelector } from 'react-redux';
-import { useServices } from '../kit/services.tsx';
+import { QuestionClaim } from '../../realm/QuestionClaim.tsx';
+import { useServices, type QuestionClaimer } from '../kit/services.tsx';
 import { ConnectionFailedDialog, ErrorDialog, FarewellDialog, UpdateAvailableDialog, UpdateRequiredDialog } from './ConnectionDialogs.tsx';
 import { CoordinatesDialog, PlayerDialog, QuestionDialog } from './QuestionDialogs.tsx';
 import { ConnectionDetailsSheet, ExamineTable, PlayerInfoSheet, ScoreboardDialog } from './Sheets.tsx';
@@ -16,6 +17,14 @@ export function dialogKey(dialog: DialogRecord): string {
   return `${dialog.type}:${data}`;
 }
 
+function claimedElsewhere(claimers: readonly QuestionClaimer[], question: string) {
+  for (const claim of claimers) {
+    const drawn = claim(question);
+    if (drawn !== null && drawn !== undefined) return <>{drawn}</>;
+  }
+  return null;
+}
+
 /** Draws the game dialog of the moment in the kit's modal look. */
 export function DialogHost({ legacy = false }: { legacy?: boolean }) {
   const dialog = useSelector(getCurrent);
@@ -25,12 +34,14 @@ export function DialogHost({ legacy = false }: { legacy?: boolean }) {
   const key = dialogKey(dialog);
   switch (dialog.type) {
     case 'string': {
+      // The realm's own views come first; they watch their slices themselves, so this host
+      // redraws only when the dialog changes.
       const question = questionText(dialog.data);
-      for (const claim of questionClaimers) {
-        const drawn = claim(question);
-        if (drawn !== null && drawn !== undefined) return <>{drawn}</>;
-      }
-      return <QuestionDialog key={key} kind="string" question={dialog.data} />;
+      return (
+        <QuestionClaim key={key} question={question}>
+          {claimedElsewhere(questionClaimers, question) ?? <QuestionDialog key={key} kind="string" question={dialog.data} />}
+        </QuestionClaim>
+      );
     }
     case 'password':
       return <QuestionDialog key={key} kind="password" question={dialog.data} setupUri={setupUri} />;
