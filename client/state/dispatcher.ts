@@ -72,16 +72,15 @@ export interface PacketDispatcherOptions {
 /**
  * What ends with a game: the card table, the forge, the death card and a scene waiting on the
  * action buttons. None of them can be closed by the player, so left up they would stand over
- * Farewell with nothing in the realm to answer them. Each one is a no-op when nothing is up.
+ * Farewell with nothing in the realm to answer them. Only what is up is taken down.
  */
-export function sceneTakeDown(): { type: string; payload?: unknown }[] {
-  return [
-    { type: ActionType.STORY_BJ },
-    { type: ActionType.STORY_FORGE },
-    { type: ActionType.STORY_CARD_DEATH },
-    setEncounter(undefined),
-    clearButtons(),
-  ];
+export function sceneTakeDown(state: Pick<ClientState, 'storyCard' | 'dialog'>): { type: string; payload?: unknown }[] {
+  const actions: { type: string; payload?: unknown }[] = [];
+  if (state.storyCard.bj !== undefined) actions.push({ type: ActionType.STORY_BJ });
+  if (state.storyCard.forge !== undefined) actions.push({ type: ActionType.STORY_FORGE });
+  if (state.storyCard.death !== undefined) actions.push({ type: ActionType.STORY_CARD_DEATH });
+  if (state.dialog.encounter !== undefined) actions.push(setEncounter(undefined));
+  return actions;
 }
 
 export interface PacketDispatcher {
@@ -220,7 +219,7 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
   }
 
   function endOfGame(): void {
-    for (const action of sceneTakeDown()) dispatch(action);
+    for (const action of sceneTakeDown(store.getState())) dispatch(action);
     if (restart.shutdown()) return;
     if (carryOutSwitch()) return;
     notifier.sendActionIndicator();
