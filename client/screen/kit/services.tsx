@@ -13,6 +13,8 @@ export interface ScreenServices {
   sendCancel(): void;
   /** A chat line or chat command, as typed (the connection refuses NUL inside it). */
   sendChat(text: string): void;
+  /** Marks a story card shared once its "/share" has gone out (the story log keeps the mark). */
+  shareCard?(id: number): void;
   /** Asks the realm for a character's sheet. */
   sendExamine(name: string): void;
   scoreboard: { prev(): void; next(): void; clear(): void };
