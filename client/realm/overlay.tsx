@@ -6,6 +6,8 @@ import { useSelector } from 'react-redux';
 import type { ClientState } from '../state/index.ts';
 import './realm.css';
 
+export { usePrefersReducedMotion } from './cards/motion.ts';
+
 export interface RealmModalProps {
   label: string;
   className: string;
@@ -65,18 +67,6 @@ const CONNECTION_KINDS = new Set(['connectionFailed', 'connectionClosed', 'updat
  * Farewell, Connection Failed, an update or an error, whatever is left in the store.
  */
 export const selectGameOver = (state: ClientState) => CONNECTION_KINDS.has(state.dialog.type ?? '');
-
-export function usePrefersReducedMotion(): boolean {
-  const query = typeof window !== 'undefined' && typeof window.matchMedia === 'function' ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
-  const [reduced, setReduced] = useState(() => query?.matches ?? false);
-  useEffect(() => {
-    if (!query) return;
-    const changed = () => setReduced(query.matches);
-    query.addEventListener?.('change', changed);
-    return () => query.removeEventListener?.('change', changed);
-  }, [query]);
-  return reduced;
-}
 
 /** Whether the page is on screen; timers that only show something stop while it is not. */
 export function useDocumentVisible(): boolean {

@@ -1,7 +1,8 @@
 import { memo, useEffect, useRef, useState } from 'react';
 import type { Palette } from '../../screen/kit/palettes.ts';
 import type { Chip } from '../../state/story/index.ts';
-import { usePrefersReducedMotion } from '../overlay.tsx';
+import { usePrefersReducedMotion } from './motion.ts';
+import './cards.css';
 import { markColour } from './emblems.ts';
 import { hasRolled, markRolled, rollDurationMs, rollingChip, rollKey, rollText, type RollingChip } from './number-roll.ts';
 
