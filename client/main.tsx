@@ -142,6 +142,7 @@ const services: ScreenServices = {
   sendCancel: () => connection.sendCancel(),
   sendChat: (text) => connection.sendChat(text),
   sendExamine: (name) => connection.sendExamine(name),
+  shareCard: (id) => storyLog.share(id),
   scoreboard: pager,
   openExternal: (url) => bridge.openExternal(url),
   reload,

@@ -1,10 +1,12 @@
-// Renders realm views against a real store, with the kit set up and chat lines recorded.
+// Renders realm views against a real store, with the kit set up and services that record what
+// would go out (screen/testing.tsx is a layer above, out of reach from here).
 import { ChakraProvider } from '@chakra-ui/react';
 import { cleanup, render } from '@testing-library/react';
 import { afterEach } from 'vitest';
 import { MotionGlobalConfig } from 'framer-motion';
 import type { ReactElement } from 'react';
 import { Provider } from 'react-redux';
+import type { Answer } from '../link/index.ts';
 import { createClientStore, type ClientState } from '../state/index.ts';
 import { modernTheme } from '../screen/kit/themes.ts';
 import { ScreenServicesProvider, defaultServices, type ScreenServices } from '../screen/kit/services.tsx';
@@ -15,11 +17,20 @@ afterEach(cleanup);
 export function renderRealm(ui: ReactElement, state: Partial<ClientState> = {}, overrides: Partial<ScreenServices> = {}) {
   const store = createClientStore({ preloaded: state });
   const chat: string[] = [];
+  /** Every answer as sent, and 'cancel' for a cancel. */
+  const sent: (Answer | 'cancel')[] = [];
+  /** The answers as text. */
   const answers: string[] = [];
+  const shared: number[] = [];
   const services: ScreenServices = {
     ...defaultServices,
     sendChat: (text: string) => void chat.push(text),
-    sendAnswer: (a) => void answers.push(String(a)),
+    sendAnswer: (a) => {
+      sent.push(a);
+      answers.push(String(a));
+    },
+    sendCancel: () => void sent.push('cancel'),
+    shareCard: (id) => void shared.push(id),
     siteOrigin: 'https://site.example',
     ...overrides,
   };
@@ -30,5 +41,5 @@ export function renderRealm(ui: ReactElement, state: Partial<ClientState> = {}, 
       </ChakraProvider>
     </Provider>,
   );
-  return { ...view, store, chat, answers };
+  return { ...view, store, chat, sent, answers, shared };
 }

@@ -225,6 +225,21 @@ describe('the end of a game', () => {
     expect(h.state().dialog).toEqual({ type: 'connectionClosed', data: null });
   });
 
+  // None of these can be closed by the player: left up, they would cover Farewell for good.
+  it.each([
+    ['a card table', { type: 'STORY_BJ', bj: { phase: 'play' } }],
+    ['a forge', { type: 'STORY_FORGE', forge: { phase: 'offer', pieces: [], chips: [] } }],
+    ['a death card', { type: 'STORY_CARD_DEATH', card: { id: 1, title: 'Slain' } }],
+    ['a scene on the buttons', { type: 'dialog/setEncounter', payload: { kind: 'marsh', at: 1 } }],
+  ])('takes down %s before Farewell opens', (_what, action) => {
+    const h = harness();
+    h.store.dispatch(action as { type: string });
+    h.dispatcher.handle(pkt(P.CLOSE_CONNECTION_PACKET));
+    const { storyCard, dialog } = h.state();
+    expect([storyCard.bj, storyCard.forge, storyCard.death, dialog.encounter]).toEqual([undefined, undefined, undefined, undefined]);
+    expect(dialog.type).toBe('connectionClosed');
+  });
+
   it('a shutdown the restart logic expects opens nothing and keeps the character', () => {
     const h = harness({ restart: { ...idleRealmRestart, shutdown: () => true } });
     h.dispatcher.handle(pkt(P.NAME_PACKET, 'Ori') + pkt(P.ADD_PLAYER_PACKET, 'Gimrek', 'DNK') + pkt(P.SHUTDOWN_PACKET));

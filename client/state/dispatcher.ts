@@ -1,5 +1,6 @@
 import { ITEM_FIELDS, PacketReader, ServerPacket as P, type Packet } from '../link/index.ts';
 import {
+  ActionType,
   activateChat,
   addChatMessage,
   addMessage,
@@ -24,7 +25,7 @@ import {
   type StuckDetector,
 } from './seams.ts';
 import { eightLabels } from './slices/buttons.ts';
-import { clear as clearDialog, setCurrent, type DialogKind } from './slices/dialog.ts';
+import { clear as clearDialog, setCurrent, setEncounter, type DialogKind } from './slices/dialog.ts';
 import type { ClientState, TreeLook } from './store.ts';
 import { replaceTitles } from './titles.ts';
 
@@ -66,6 +67,20 @@ export interface PacketDispatcherOptions {
   signIn?: SignInSwitch;
   /** The story log, which forgets its cards when an account switch begins another game. */
   story?: { reset(): void };
+}
+
+/**
+ * What ends with a game: the card table, the forge, the death card and a scene waiting on the
+ * action buttons. None of them can be closed by the player, so left up they would stand over
+ * Farewell with nothing in the realm to answer them. Only what is up is taken down.
+ */
+export function sceneTakeDown(state: Pick<ClientState, 'storyCard' | 'dialog'>): { type: string; payload?: unknown }[] {
+  const actions: { type: string; payload?: unknown }[] = [];
+  if (state.storyCard.bj !== undefined) actions.push({ type: ActionType.STORY_BJ });
+  if (state.storyCard.forge !== undefined) actions.push({ type: ActionType.STORY_FORGE });
+  if (state.storyCard.death !== undefined) actions.push({ type: ActionType.STORY_CARD_DEATH });
+  if (state.dialog.encounter !== undefined) actions.push(setEncounter(undefined));
+  return actions;
 }
 
 export interface PacketDispatcher {
@@ -204,6 +219,7 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
   }
 
   function endOfGame(): void {
+    for (const action of sceneTakeDown(store.getState())) dispatch(action);
     if (restart.shutdown()) return;
     if (carryOutSwitch()) return;
     notifier.sendActionIndicator();

@@ -114,6 +114,7 @@ export {
 } from './seams.ts';
 export {
   createPacketDispatcher,
+  sceneTakeDown,
   type PacketDispatcher,
   type PacketDispatcherOptions,
   type DispatcherConnection,

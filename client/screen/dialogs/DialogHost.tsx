@@ -1,5 +1,6 @@
 import { useSelector } from 'react-redux';
-import { useServices } from '../kit/services.tsx';
+import { QuestionClaim } from '../../realm/QuestionClaim.tsx';
+import { useServices, type QuestionClaimer } from '../kit/services.tsx';
 import { ACCOUNT_NAME_QUESTION } from '../../accounts/index.ts';
 import { AccountNameDialog } from '../../accounts/views.ts';
 import { ConnectionFailedDialog, ErrorDialog, FarewellDialog, UpdateAvailableDialog, UpdateRequiredDialog } from './ConnectionDialogs.tsx';
@@ -19,6 +20,14 @@ export function dialogKey(dialog: DialogRecord): string {
   return `${dialog.type}:${data}`;
 }
 
+function claimedElsewhere(claimers: readonly QuestionClaimer[], question: string) {
+  for (const claim of claimers) {
+    const drawn = claim(question);
+    if (drawn !== null && drawn !== undefined) return <>{drawn}</>;
+  }
+  return null;
+}
+
 /** Draws the game dialog of the moment in the kit's modal look. */
 export function DialogHost({ legacy = false }: { legacy?: boolean }) {
   const dialog = useSelector(getCurrent);
@@ -28,13 +37,16 @@ export function DialogHost({ legacy = false }: { legacy?: boolean }) {
   const key = dialogKey(dialog);
   switch (dialog.type) {
     case 'string': {
+      // The realm's own views come first; they watch their slices themselves, so this host
+      // redraws only when the dialog changes.
       const question = questionText(dialog.data);
+      // The account-name question is the sign-in's own: no realm view may claim it.
       if (question === ACCOUNT_NAME_QUESTION) return <AccountNameDialog key={key} question={question} />;
-      for (const claim of questionClaimers) {
-        const drawn = claim(question);
-        if (drawn !== null && drawn !== undefined) return <>{drawn}</>;
-      }
-      return <QuestionDialog key={key} kind="string" question={dialog.data} />;
+      return (
+        <QuestionClaim key={key} question={question}>
+          {claimedElsewhere(questionClaimers, question) ?? <QuestionDialog key={key} kind="string" question={dialog.data} />}
+        </QuestionClaim>
+      );
     }
     case 'password':
       return <QuestionDialog key={key} kind="password" question={dialog.data} setupUri={setupUri} />;

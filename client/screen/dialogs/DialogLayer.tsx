@@ -3,6 +3,7 @@
 // run nor set up before then.
 import { ChakraProvider } from '@chakra-ui/react';
 import type { ReactNode } from 'react';
+import { RealmOverlays } from '../../realm/RealmOverlays.tsx';
 import { legacyTheme, modernTheme } from '../kit/themes.ts';
 import { JavaDialogHost } from '../java/JavaDialogHost.tsx';
 import { DialogHost } from './DialogHost.tsx';
@@ -33,6 +34,7 @@ export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: R
       <DeedsWindow legacy={look === 'legacy'} />
       <WeatherMapDialog legacy={look === 'legacy'} />
       <AccountPickerHost look={look} />
+      <RealmOverlays modern={look === 'modern'} />
       {overlays}
     </ChakraProvider>
   );

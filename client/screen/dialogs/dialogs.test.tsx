@@ -293,6 +293,40 @@ describe('question claims', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 
+  describe('the modal host', () => {
+    const NOW = Date.UTC(2026, 11, 13, 6, 30);
+    beforeEach(() => {
+      vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] });
+      vi.setSystemTime(NOW);
+    });
+    afterEach(() => vi.useRealTimers());
+
+    it("gives an Ent's question back to the plain dialog when its grace ends, with no change in the store", () => {
+      const { store } = renderScreen(<DialogHost />, { state: { dialog: { encounter: { kind: 'ent', seconds: 60, words: ['hoom'], at: NOW } } } });
+      act(() => openDialog(store, 'string', 'Say the Ent-words back.'));
+      expect(screen.getByText("The Ent's Question")).toBeTruthy();
+      act(() => void vi.advanceTimersByTime(75_000));
+      expect(screen.getByText("The Ent's Question")).toBeTruthy();
+      act(() => void vi.advanceTimersByTime(1_000));
+      expect(screen.queryByText("The Ent's Question")).toBeNull();
+      expect(screen.getByText('Say the Ent-words back.')).toBeTruthy();
+    });
+
+    it('follows the table and the open card as they come and go', () => {
+      const { store } = renderScreen(<DialogHost />);
+      act(() => openDialog(store, 'string', 'How much? (10 to 25 gold)'));
+      expect(screen.getByText('How much? (10 to 25 gold)')).toBeTruthy();
+      // A table up takes its wager question away from this host (the table draws its own field).
+      act(() => void store.dispatch({ type: 'STORY_BJ', bj: { phase: 'wager', you: [], him: [] } }));
+      expect(screen.queryByRole('dialog')).toBeNull();
+      act(() => void store.dispatch({ type: 'STORY_BJ' }));
+      act(() => void store.dispatch({ type: 'STORY_CARD_OPEN', id: 4 }));
+      expect(screen.getByRole('button', { name: 'Walk on' })).toBeTruthy();
+      act(() => void store.dispatch({ type: 'STORY_CARD_OPEN' }));
+      expect(screen.getByText('How much? (10 to 25 gold)')).toBeTruthy();
+    });
+  });
+
   describe('the java host', () => {
     const NOW = Date.UTC(2026, 11, 13, 6, 30);
     beforeEach(() => {
@@ -318,7 +352,9 @@ describe('question claims', () => {
     ] as const)('with %s, asks in the %s', (_what, where, dialog) => {
       const { store } = renderScreen(<JavaDialogHost />, { state: { dialog } });
       act(() => openDialog(store, 'string', 'Speak?'));
-      expect(screen.getByText('Speak?')).toBeTruthy();
+      // The modal host hands the question to the realm's view of the moment, which may not
+      // repeat the question's words (an Ent asks with its own).
+      expect(screen.getByRole('dialog')).toBeTruthy();
       expect(document.querySelector('.tj-window') !== null).toBe(where === 'window');
     });
 

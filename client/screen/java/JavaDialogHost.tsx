@@ -12,7 +12,7 @@ import {
   questionText,
   scoreboardData,
 } from '../dialogs/store-readers.ts';
-import { isGameRunning, typedEncounterEnd, useStillBefore } from '../dialogs/question-games.ts';
+import { isGameRunning, typedEncounterEnd, useStillBefore } from '../../realm/index.ts';
 import { useCoordinatesAnswer, useDialogActions, usePlayerNames } from '../dialogs/use-dialog.ts';
 import { WindowFrame } from './WindowFrame.tsx';
 import { ACCOUNT_NAME_QUESTION } from '../../accounts/index.ts';

@@ -13,6 +13,8 @@ export interface ScreenServices {
   sendCancel(): void;
   /** A chat line or chat command, as typed (the connection refuses NUL inside it). */
   sendChat(text: string): void;
+  /** Marks a story card shared once its "/share" has gone out (the story log keeps the mark). */
+  shareCard?(id: number): void;
   /** Asks the realm for a character's sheet. */
   sendExamine(name: string): void;
   scoreboard: { prev(): void; next(): void; clear(): void };
@@ -33,9 +35,10 @@ export interface ScreenServices {
   /** Starts again and signs the kept character back in. */
   continueAs(name: string): void;
   /**
-   * Features that answer a string question their own way (the card table's wager, encounters,
-   * the story card question, the smoke-ring contest, the riddle), in that order. The first that
-   * returns a drawing claims the question.
+   * Further features that answer a string question their own way, asked after the realm's own
+   * views (the card table's wager, encounters, the story card question, the smoke-ring contest,
+   * the riddle) have let it pass. The first that returns a drawing claims the question; a
+   * claimer is a plain function, never a hook.
    */
   questionClaimers: readonly QuestionClaimer[];
 }

@@ -1,7 +1,8 @@
 import { memo, useEffect, useRef } from 'react';
 import { CARD_ENTRY_PREFIX, type ClientState } from '../../state/index.ts';
 import { NewMessagesButton, rowsToDraw, useStickToBottom } from '../kit/index.ts';
-import { cardLines, flattenStory, readCardEntry } from '../story-lines.ts';
+import { StoryCardView, usePortraitPreload } from '../../realm/cards/StoryCardView.tsx';
+import { flattenStory, readCardEntry } from '../story-lines.ts';
 import { useEntryKeys, useFrameSelector, useRowKeys } from './frame-selector.ts';
 
 const selectMessages = (s: ClientState) => s.messages;
@@ -9,16 +10,7 @@ const selectMessages = (s: ClientState) => s.messages;
 const StoryLine = memo(function StoryLine({ text }: { text: string }) {
   if (text.startsWith(CARD_ENTRY_PREFIX)) {
     const card = readCardEntry(text);
-    if (!card) return null;
-    return (
-      <div className="story-card-plain">
-        {cardLines(card).map((line, i) => (
-          <div key={i} className={i === 0 ? 'story-card-title' : 'story-line'}>
-            {line}
-          </div>
-        ))}
-      </div>
-    );
+    return card ? <StoryCardView card={card} /> : null;
   }
   return <div className="story-line">{text}</div>;
 });
@@ -31,6 +23,7 @@ const JAVA_ROW = 19;
 
 /** The modern story: every entry as stored, following the newest line. */
 export function ModernStoryPane({ roomForButtons = false }: { roomForButtons?: boolean }) {
+  usePortraitPreload();
   const messages = useFrameSelector(selectMessages);
   const keys = useEntryKeys(messages);
   const list = useRef<HTMLDivElement>(null);

@@ -33,6 +33,8 @@ describe('the adventure over the relay', () => {
     await p.expect(S.FULL_BUTTONS);
 
     p.answer(1); // fight
+    await p.expect(S.BUTTONS);
+    p.answer(0); // a Barrow-wight
     await p.line((l) => l.startsWith('TALVANE_CARD|fight|'));
     await p.line((l) => l === 'You killed it.');
     await p.line((l) => l.startsWith('TALVANE_CARD|victory|'));

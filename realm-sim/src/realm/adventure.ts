@@ -6,6 +6,8 @@ import { checkHandshake, expectedAnswers, type HandshakeAnswer } from './handsha
 import {
   COMPASS, REGION_LIMIT, connectionDetails, examineSheet, placeName, playerInfo, realmClockLines, scoreboardPage,
 } from './sheets.ts';
+import * as scenes from './scenes.ts';
+import type { SceneHost } from './scenes.ts';
 import { hex, type Character, type Presence, type World } from './world.ts';
 import { realmsRole, skyCommand } from './sky.ts';
 import { beforeEntering, featuresOf, hourlyClock } from './realm-features.ts';
@@ -430,115 +432,37 @@ export class Adventure implements Presence {
     );
   }
 
-  private async fight(): Promise<void> {
-    const c = this.c!;
-    this.say(
-      'TALVANE_CARD|fight|monster|The fight with a Barrow-wight',
-      'You hit the Barrow-wight for 12 damage.',
-      'The Barrow-wight hits you for 6 damage.',
-      'You hit the Barrow-wight for 15 damage.',
-    );
-    c.energy = Math.max(1, c.energy - 6);
-    this.send(packet(S.ENERGY, c.energy, c.maxEnergy, 2));
-    this.say('TALVANE_CARD_END|gHit twice~bLost 6 energy', 'You killed it.', '', 'You have earned 1,250 experience.');
-    c.exp += 1250;
-    c.gold += 25;
-    c.level += c.exp >= (c.level + 1) * 1000 ? 1 : 0;
-    this.say(
-      'TALVANE_CARD|victory|victory|The Barrow-wight is slain!',
-      'It crumbles to dust.',
-      `TALVANE_CARD_END|gLevel ${c.level}!~i+1,250 xp~g+25 gold|${c.level}~40|share`,
-      'TALVANE_CARD_ONE|find|gem|You find a gem|Among the bones|gA gem~i+1 gem|It glitters faintly.',
-    );
-    c.gems += 1;
-    this.send(packet(S.EXP, c.exp) + packet(S.LEVEL, c.level) + packet(S.GOLD, c.gold) + packet(S.GEMS, c.gems));
-    this.world.broadcastChat(`[Deed] ${c.name} has slain a Barrow-wight.`);
-    this.say(...featuresOf(this.world).kill(c.name));
+  /** The scenes' view of this adventure: its questions, its lines and its character. */
+  private sceneHost(): SceneHost {
+    return {
+      character: () => this.c!,
+      say: (...lines) => this.say(...lines),
+      askString: (prompt) => this.askString(prompt),
+      askButtons: (labels) => this.askButtons(labels),
+      tookCancel: () => {
+        const cancelled = this.pendingCancel;
+        this.pendingCancel = false;
+        return cancelled;
+      },
+      gold: (amount) => {
+        this.c!.gold = Math.max(0, this.c!.gold + amount);
+        this.send(packet(S.GOLD, this.c!.gold));
+      },
+      chat: (text) => this.world.broadcastChat(text),
+      slain: () => this.say(...featuresOf(this.world).kill(this.c!.name)),
+      stats: () => {
+        const c = this.c!;
+        this.send(packet(S.ENERGY, c.energy, c.maxEnergy, 2) + packet(S.EXP, c.exp) + packet(S.LEVEL, c.level) + packet(S.GOLD, c.gold) + packet(S.GEMS, c.gems));
+      },
+    };
   }
 
-  private async riddle(): Promise<void> {
-    this.say('TALVANE_RIDDLE:60', 'What has roots as nobody sees, is taller than trees, up, up it goes, and yet never grows?');
-    const a = (await this.askString('Your answer to the riddle?')).trim().toLowerCase();
-    if (a === '') this.say('You give up. It was a mountain.');
-    else if (a.includes('mountain')) this.say('Right you are: a mountain!');
-    else this.say(`"${a.slice(0, 40)}" is not it. It was a mountain.`);
-  }
-
-  private async games(): Promise<void> {
-    const n = await this.askButtons(['Card table', 'Smoke rings', 'Forge', '', '', '', '', 'Back']);
-    if (n === 0) await this.cardTable();
-    if (n === 1) await this.smoke();
-    if (n === 2) await this.forge();
-  }
-
-  private async cardTable(): Promise<void> {
-    const c = this.c!;
-    this.say(`TALVANE_BJ|||0|?|0|${c.gold}|wager||0|0`);
-    const wager = Math.max(1, Math.min(c.gold, Math.floor(Number(await this.askString('How much will you wager?')) || 10)));
-    this.say(`TALVANE_BJ|10h.7c|9s.?|17|?|${wager}|${c.gold - wager}|play||0|0`);
-    const n = await this.askButtons(['Hit', 'Stand']);
-    const you = n === 0 ? '10h.7c.3d' : '10h.7c';
-    const total = n === 0 ? 20 : 17;
-    c.gold += total > 18 ? wager : -wager;
-    const result = total > 18 ? 'win' : 'lose';
-    this.say(`TALVANE_BJ|${you}|9s.9d|${total}|18|${wager}|${c.gold}|done|${result}|0|0`);
-    this.send(packet(S.GOLD, c.gold));
-    await this.askButtons(['Leave the table']);
-    this.say('TALVANE_BJ_END');
-  }
-
-  private async smoke(): Promise<void> {
-    for (let round = 1; round <= 3; round++) {
-      this.say(`TALVANE_SMOKE:rings:${round}:3:${1000 + round * 250}:${Date.now() % 100000}`);
-      const a = await this.askString('Blow a smoke ring (press when it reaches the mark).');
-      this.say(`Round ${round}: your ring drifts for ${Number(a) || 0} ms.`);
-    }
-    this.say('The old hobbit nods: a fine set of rings.');
-  }
-
-  private async encounters(): Promise<void> {
-    const kinds = ['ent', 'lock', 'fragment', 'palantir', 'marsh'];
-    const n = await this.askButtons(['An Ent', 'A lock', 'A map fragment', 'A palantír', 'The marsh', '', '', 'Back']);
-    if (n === 7) return;
-    switch (kinds[n]) {
-      case 'ent':
-        this.say('TALVANE_ENCOUNTER:ent:60:hoom hrarum barad duin');
-        await this.askString('Say the Ent-words back.');
-        this.say('The Ent hums, pleased.');
-        break;
-      case 'lock':
-        this.say('TALVANE_ENCOUNTER:lock:90:ᚠ,ᚢ,ᚦ;ᚨ,ᚱ,ᚲ;ᚷ,ᚹ,ᚺ:The first is wealth|The last is hail');
-        await this.askString('Set the dials.');
-        this.say('The lock clicks open.');
-        break;
-      case 'fragment': {
-        this.say('TALVANE_ENCOUNTER:fragment:2:-1:0:0:The map points to a hill: north-east');
-        this.send(packet(S.COORDINATES_DIALOG, 'Where does the fragment lead?'));
-        const x = await this.response();
-        const y = await this.response();
-        this.say(`You search at (${x}, ${y}).`);
-        break;
-      }
-      case 'palantir':
-        this.say('TALVANE_ENCOUNTER:palantir:2:You see a tower: black, and a lidless eye');
-        await this.askButtons(['Look away']);
-        break;
-      default:
-        this.say('TALVANE_ENCOUNTER:marsh:');
-        await this.askButtons(['Follow the lights', 'Turn back']);
-        this.say('You find your way out of the marsh.');
-    }
-  }
-
-  private async forge(): Promise<void> {
-    this.say('TALVANE_FORGE|Sword~1~2|Shield~2~3');
-    const n = await this.askButtons(['Forge the sword', 'Forge the shield', '', '', '', '', '', 'Leave']);
-    if (n === 7) {
-      this.say('You leave the forge cold.');
-      return;
-    }
-    this.say('TALVANE_CARD|find|smithy|The forge', 'Hammer rings on anvil.', `TALVANE_CARD_END|g${n === 0 ? 'Sword' : 'Shield'} +1`);
-  }
+  private fight = () => scenes.fights(this.sceneHost());
+  private riddle = () => scenes.riddle(this.sceneHost());
+  private games = () => scenes.games(this.sceneHost(), this.hands);
+  private encounters = () => scenes.encounters(this.sceneHost());
+  private forge = () => scenes.forge(this.sceneHost());
+  private hands = { count: 0 };
 
   private async more(): Promise<void> {
     const c = this.c!;
