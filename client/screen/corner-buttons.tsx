@@ -7,16 +7,24 @@ import { RavensButton } from '../realm/ravens/index.ts';
 import { ChangelogButton, SettingsButton } from './settings/corner-glyphs.tsx';
 import { DeedsButton } from '../realm/deeds/index.ts';
 import { WeatherButton } from '../realm/clock/index.ts';
+import type { ReactNode } from 'react';
 
 export type CornerLook = 'modern' | 'legacy' | 'java' | 'terminal' | 'original';
 
-export function CornerButtons({ look }: { look: CornerLook }) {
+export interface CornerButtonsProps {
+  look: CornerLook;
+  /** A style's own map button, which stands between weather and version changes. */
+  map?: ReactNode;
+}
+
+export function CornerButtons({ look, map }: CornerButtonsProps) {
   void look;
   return (
     <>
       <RavensButton />
       <DeedsButton />
       <WeatherButton />
+      {map}
       <ChangelogButton />
       <SettingsButton />
     </>

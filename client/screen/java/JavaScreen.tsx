@@ -13,16 +13,17 @@ export function openFullMap(): void {
   window.dispatchEvent(new CustomEvent('talvane-full-map'));
 }
 
-// The applet's icon row: the corner buttons, with the map between weather and version changes
-// once the list has them; until then the map stands after them.
+// The applet's icon row: the corner buttons, with the map between weather and version changes.
 function JavaIcons() {
   return (
-    <>
-      <CornerButtons look="java" />
-      <button type="button" title="Map" aria-label="Map" onClick={openFullMap}>
-        🗺️
-      </button>
-    </>
+    <CornerButtons
+      look="java"
+      map={
+        <button type="button" title="Map" aria-label="Map" onClick={openFullMap}>
+          🗺️
+        </button>
+      }
+    />
   );
 }
 

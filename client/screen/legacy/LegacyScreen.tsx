@@ -7,6 +7,9 @@ import { CornerButtons } from '../corner-buttons.tsx';
 import { LegacyChat, LegacyPlayers } from '../chat/index.ts';
 import { LegacyStats } from '../character/index.ts';
 import { accentedPlaceName } from '../../realm/maps/index.ts';
+import { OrderBanner } from '../../realm/deeds/index.ts';
+
+const orderBanner = (tag: string) => <OrderBanner tag={tag} />;
 
 const selectRealm = (s: ClientState) => realmOf(s.settings);
 
@@ -38,7 +41,7 @@ export function LegacyScreen() {
           <LegacyChat />
         </div>
         <div className="explore-right-container">
-          <LegacyPlayers />
+          <LegacyPlayers banner={orderBanner} />
           <LegacyCompass />
         </div>
       </div>

@@ -12,6 +12,7 @@ import { ModernChatBody, ModernPlayersBody, type BannerSlot } from '../chat/inde
 import { HeroBody, TreasureBody, type PlaceNamer } from '../character/index.ts';
 import { accentedPlaceName, MapPanel, openFullMap } from '../../realm/maps/index.ts';
 import { RealmClockPill, RealmGoalBar } from '../../realm/clock/index.ts';
+import { OrderBanner } from '../../realm/deeds/index.ts';
 
 export type PhoneTab = 'adventure' | 'chat' | 'hero' | 'players';
 
@@ -46,7 +47,7 @@ export function CornerIcons({ children }: { children?: ReactNode }) {
 }
 
 // The orders' banners are wired in here when they land; until then a tag stands alone.
-const orderBanner: BannerSlot = () => null;
+const orderBanner: BannerSlot = (tag) => <OrderBanner tag={tag} />;
 
 // The maps' accented place names are wired in here when they land; until then the name as sent.
 const placeName: PlaceNamer = accentedPlaceName;

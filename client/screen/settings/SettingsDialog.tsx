@@ -14,6 +14,7 @@ import { APPEARANCE_CHOICES } from '../kit/index.ts';
 import { ModalFrame } from '../kit/ModalFrame.tsx';
 import { useServices } from '../kit/services.tsx';
 import { AlertsSection } from '../../realm/alerts/AlertsSection.tsx';
+import { clearSavedAccountData } from '../../accounts/index.ts';
 import { closeCornerWindow, useCornerWindow } from './corner-windows.ts';
 import { useSettingsAccess, type KeptAccounts } from './settings-access.tsx';
 import {
@@ -26,6 +27,16 @@ import {
   type SettingsTab,
 } from './settings-model.ts';
 import './settings.css';
+
+type BridgeStoreLike = Parameters<typeof clearSavedAccountData>[0];
+
+const localStorageOrNull = (): Storage | null => {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
+  }
+};
 
 const STYLE_CHOICES = [
   { value: 'modern', label: 'Modern' },
@@ -248,7 +259,8 @@ function LastPage({ copy, onSave, staff }: { copy: Settings; onSave: Change; sta
             mt={2}
             variant="outline"
             onClick={() => {
-              store.reset('accounts');
+              // The last sign-in's name goes too: it would otherwise still offer "Continue as".
+              clearSavedAccountData(store as BridgeStoreLike, localStorageOrNull);
               notice('Account data cleared');
             }}
           >

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { updateCharacter } from '../actions.ts';
 import { setCurrent } from '../slices/dialog.ts';
 import { createClientStore } from '../store.ts';
@@ -58,5 +58,24 @@ describe('the keep-in-play objects on a real store', () => {
     expect(keep.away.state.supported).toBe(false);
     setHidden(true);
     expect(chat).toEqual(['/afk background', '/back']);
+  });
+
+  it('a restart attempt takes down the scene of the game that ended', () => {
+    vi.useFakeTimers();
+    try {
+      const { store, keep } = setup();
+      keep.restart.bind({ resetReader: () => {}, reconnect: () => {} });
+      store.dispatch(updateCharacter({ name: 'Thalion' }));
+      store.dispatch({ type: 'STORY_BJ', bj: { you: '10h.7c', phase: 'play' } } as never);
+      store.dispatch({ type: 'STORY_FORGE', forge: { pieces: [], phase: 'offer', chips: [] } } as never);
+      keep.restart.line(`TALVANE_RESUME:${PASS}`);
+      keep.restart.line('TALVANE_RESTARTING:1');
+      expect(keep.restart.closed()).toBe(true);
+      vi.advanceTimersByTime(1000);
+      expect(store.getState().storyCard.bj).toBeUndefined();
+      expect(store.getState().storyCard.forge).toBeUndefined();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

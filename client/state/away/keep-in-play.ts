@@ -11,6 +11,7 @@ import { resumeBanner, stuckBanner } from './banners.ts';
 import { createRestartResume, type RestartResume } from './restart-resume.ts';
 import { createStuckDetector } from './stuck.ts';
 import type { StorageSource } from './storage.ts';
+import { sceneTakeDown } from '../dispatcher.ts';
 
 export interface KeepInPlayOptions {
   store: {
@@ -71,6 +72,9 @@ export function keepInPlay(options: KeepInPlayOptions): KeepInPlay {
     dispatch: (action) => store.dispatch(action),
     characterName: fields.name,
     notes: resumeBanner(doc, () => store.getState().settings),
+    takeDownScene: () => {
+      for (const action of sceneTakeDown(store.getState())) store.dispatch(action as never);
+    },
     storage: options.session,
     now,
   });

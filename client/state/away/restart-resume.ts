@@ -44,6 +44,11 @@ export interface RestartResumeOptions {
   /** The character's name now, or null when none is in the realm. */
   characterName(): string | null;
   notes: ResumeNotes;
+  /**
+   * Takes down the scene on screen (card table, forge, death card, encounter): the game it
+   * belonged to is over, and a reconnect must not show it over the next one.
+   */
+  takeDownScene?(): void;
   storage?: StorageSource;
   now?: () => number;
 }
@@ -166,6 +171,7 @@ export function createRestartResume(options: RestartResumeOptions): RestartResum
       dispatch(clearButtons());
       dispatch(deactivateChat());
       dispatch(clearDialog());
+      options.takeDownScene?.();
       link?.reconnect();
     } catch (error) {
       console.error('Could not reconnect to resume:', error);
