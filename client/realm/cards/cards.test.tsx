@@ -76,7 +76,8 @@ describe('number roll', () => {
 describe('story card view', () => {
   it('draws nothing for an empty card', () => {
     const { container } = renderRealm(<StoryCardView card={card({ title: '', lines: [], chips: [] })} />);
-    expect(container.innerHTML).toBe('');
+    // Only the kit's own environment marker, which every kit-wrapped test render has.
+    expect([...container.children].filter((e) => e.id !== '__chakra_env')).toEqual([]);
   });
 
   it.each([

@@ -66,6 +66,7 @@ describe('the realm features over the relay', () => {
     sim.features.setGoal({ progress: 9, target: 10, bonusUntil: 0 });
     await p.line((l) => l.startsWith('TALVANE_GOAL:9:10:'));
     p.answer(1); // fight
+    p.answer(0); // a Barrow-wight
     const met = await p.line((l) => l.startsWith('TALVANE_GOAL:10:10:'));
     const bonusUntil = Number(met.args[0].split(':')[4]);
     expect(bonusUntil).toBeGreaterThan(Date.now() / 1000);
