@@ -461,7 +461,6 @@ export class Adventure implements Presence {
   private riddle = () => scenes.riddle(this.sceneHost());
   private games = () => scenes.games(this.sceneHost(), this.hands);
   private encounters = () => scenes.encounters(this.sceneHost());
-  private forge = () => scenes.forge(this.sceneHost());
   private hands = { count: 0 };
 
   private async more(): Promise<void> {

@@ -19,7 +19,7 @@ export interface SceneHost {
 }
 
 export const FIGHT_MENU = ['A Barrow-wight', 'The toll bridge', 'The Witch-king', 'A long fight', 'Treasures', 'A fall', '', 'Back'];
-export const GAMES_MENU = ['Card table', 'Smoke rings', 'Smoke-ship', 'Staff table', '', '', '', 'Back'];
+export const GAMES_MENU = ['Card table', 'Smoke rings', 'Smoke-ship', 'Staff table', 'Forge', '', '', 'Back'];
 export const ENCOUNTER_MENU = ['An Ent', 'A lock', 'A map fragment', 'A palantír', 'The marsh', '', '', 'Back'];
 export const FORGE_BUTTONS = ['Sword', 'Shield', '', '', '', '', '', 'Cancel'];
 
@@ -132,6 +132,7 @@ export async function games(host: SceneHost, hands: { count: number }): Promise<
   else if (n === 1) await smoke(host, 'rings', 3);
   else if (n === 2) await smoke(host, 'ship', 1);
   else if (n === 3) await cardTable(host, hands, true);
+  else if (n === 4) await forge(host);
 }
 
 const cardsOf = (cards: string[]) => cards.join('.');

@@ -184,6 +184,7 @@ describe('the big moments in Chromium', () => {
       await table.getByRole('button', { name: 'Leave the table' }).click();
       await table.waitFor({ state: 'detached' });
 
+      await answer(page, 'modern', 'Games');
       await answer(page, 'modern', 'Forge');
       const forge = overlay(page, '.forge');
       await forge.getByRole('button', { name: 'Improve' }).first().waitFor();
