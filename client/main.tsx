@@ -53,6 +53,8 @@ import { reportFirstPaint } from './first-paint.ts';
 // itself, so its relay is on the page's own origin.
 const hostPresent = createHostChannel(window).available;
 const inBrowser = !hostPresent && /^https?:$/.test(window.location.protocol);
+// The same holds for the site's own pages and data (portraits, the sky, the notices).
+const siteOrigin = inBrowser ? window.location.origin : site.origin;
 const bridge = installHostBridge({
   ...(inBrowser ? { relayBase: () => relayBaseFor(window.location.origin) } : {}),
   updates: (channel) => createUpdateMembers(channel, { noticeUrl: site.origin + UPDATE_NOTICE_PATH }),
@@ -107,7 +109,7 @@ const notifier = new UpdateNotifier(bridge, screen);
 const { routeLine, storyLog } = createStoryRouting({
   store,
   notifier,
-  siteOrigin: site.origin,
+  siteOrigin,
   clientVersion: Protocol.clientVersion,
   realm: () => connection.realm,
   signIn,
@@ -148,7 +150,7 @@ const services: ScreenServices = {
   openExternal: (url) => bridge.openExternal(url),
   reload,
   updates: bridge,
-  siteOrigin: site.origin,
+  siteOrigin,
   isStaff: () => localStorageOrNull()?.getItem('talvane.realms') === 'staff',
   switchRealm: (realm) => {
     const settings = (settingsStore.get('settings') ?? {}) as Settings;

@@ -2,7 +2,7 @@
 // against the realm simulator's site. The legacy and java screens place the corner buttons in
 // their own boxes; until they do, the buttons are set beside the real layer here.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -28,6 +28,16 @@ async function bundle(): Promise<{ js: string; css: string }> {
     jsx: 'automatic',
     define: { __TALVANE_SITE__: JSON.stringify(siteConfig('development')), 'process.env.NODE_ENV': '"production"' },
     loader: { '.woff2': 'empty', '.woff': 'empty', '.ttf': 'empty', '.svg': 'empty', '.png': 'empty' },
+    // Text imported whole ("?raw"), as the client's bundler does it: the change history.
+    plugins: [
+      {
+        name: 'raw',
+        setup(b) {
+          b.onResolve({ filter: /\?raw$/ }, (a) => ({ path: join(a.resolveDir, a.path.replace(/\?raw$/, '')), namespace: 'raw' }));
+          b.onLoad({ filter: /.*/, namespace: 'raw' }, (a) => ({ contents: readFileSync(a.path, 'utf8'), loader: 'text' }));
+        },
+      },
+    ],
     logLevel: 'silent',
   });
   rmSync(out, { recursive: true, force: true });
@@ -55,7 +65,7 @@ describe('the realm windows in each look', () => {
   });
   afterAll(async () => {
     await context?.close();
-    rmSync(profile, { recursive: true, force: true });
+    if (profile) rmSync(profile, { recursive: true, force: true });
     await sim?.close();
   });
 

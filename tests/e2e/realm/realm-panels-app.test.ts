@@ -120,6 +120,7 @@ describe('the realm clock, goal, weather and deeds in the real app', () => {
       const goalIs = `return (document.querySelector(arguments[0])?.textContent ?? '').replace(/[^0-9/]/g, '').startsWith(arguments[1])`;
       await until<boolean>(driver, goalIs, goal, '420/1000');
       await answer(driver, 'Fight');
+      await answer(driver, 'A Barrow-wight');
       await until<boolean>(driver, goalIs, goal, '421/1000');
       await click(driver, goal);
       await until<boolean>(driver, `return (document.querySelector('.realm-goal-pop')?.textContent ?? '').includes('${name}')`);

@@ -136,7 +136,13 @@ describe('playing the adventure in the real app', () => {
 
       if (style === 'modern') {
         const shown = await driver.executeScript<boolean>(`return document.querySelector('.modern-compass') !== null`);
-        if (!shown) await driver.executeScript(`document.querySelector('button[aria-label="Show movement"]').click()`);
+        // The wide layout shows the map there, with a toggle back to the compass.
+        if (!shown) {
+          await driver.executeScript(
+            `const toggle = [...document.querySelectorAll('button.map-toggle')].find((b) => b.textContent === 'Move');
+             (toggle ?? document.querySelector('button[aria-label="Show movement"]')).click()`,
+          );
+        }
       }
       const north = await until<unknown>(
         driver,

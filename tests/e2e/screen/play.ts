@@ -135,7 +135,11 @@ export async function showCompass(page: Page, style: Style): Promise<void> {
   if (style !== 'modern') return;
   const compass = page.locator('.modern-compass');
   if (await compass.count()) return;
-  await page.locator('button[aria-label="Show movement"]').first().click();
+  // The wide layout shows the map in the compass's place, with a toggle back to it; the others
+  // keep the compass behind the Move button.
+  const moveToggle = page.locator('button.map-toggle', { hasText: /^Move$/ });
+  if (await moveToggle.count()) await moveToggle.first().click();
+  else await page.locator('button[aria-label="Show movement"]').first().click();
   await compass.first().waitFor({ state: 'visible' });
 }
 
