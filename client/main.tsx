@@ -9,6 +9,7 @@ import {
   ScoreboardPager,
   UpdateNotifier,
   createHostChannel,
+  type HostChannel,
   installHostBridge,
   createUpdateMembers,
   UPDATE_NOTICE_PATH,
@@ -57,7 +58,8 @@ const inBrowser = !hostPresent && /^https?:$/.test(window.location.protocol);
 const siteOrigin = inBrowser ? window.location.origin : site.origin;
 const bridge = installHostBridge({
   ...(inBrowser ? { relayBase: () => relayBaseFor(window.location.origin) } : {}),
-  updates: (channel) => createUpdateMembers(channel, { noticeUrl: site.origin + UPDATE_NOTICE_PATH }),
+  // Only the desktop updates itself: a page in a plain browser is the site's newest already.
+  ...(hostPresent ? { updates: (channel: HostChannel) => createUpdateMembers(channel, { noticeUrl: site.origin + UPDATE_NOTICE_PATH }) } : {}),
 });
 
 // The first frame is already in the default palette; the player's own follows before paint.
