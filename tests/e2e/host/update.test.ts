@@ -166,8 +166,9 @@ describe('self-update in the real app', () => {
     const seen = await progressUntilRestart(driven);
     await expectRestartedIntoNext(pid);
     expect(seen[0]).toBe(0);
-    expect(seen.at(-1)).toBe(100);
-    expect(seen.every((p, i) => typeof p === 'number' && (i === 0 || p >= seen[i - 1]!))).toBe(true);
+    // The page restarts as soon as the install ends, so the last poll may come before the final
+    // 100 arrives; that the percentages end at 100 is the update members' own test.
+    expect(seen.every((p, i) => typeof p === 'number' && p <= 100 && (i === 0 || p >= seen[i - 1]!))).toBe(true);
 
     // The restart did not lose the page's stored records: a later start of the new version
     // still finds it.
