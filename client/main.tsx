@@ -13,7 +13,8 @@ import {
   installHostBridge,
   createUpdateMembers,
   UPDATE_NOTICE_PATH,
-  nextFrame,
+  afterFirstPaint,
+  reportFirstPaint,
   relayBaseFor,
   routeAnswers,
   sendAnswer,
@@ -47,7 +48,7 @@ import {
   type ScreenServices,
 } from './screen/index.ts';
 import { pageAlertsFor } from './realm/alerts/index.ts';
-import { reportFirstPaint } from './first-paint.ts';
+
 
 // The bridge comes first: it creates the game socket and answers the host's leaving request
 // even if anything after it fails. In a plain browser the page is served by the game's site
@@ -174,7 +175,7 @@ function startGame(): void {
 
 // The game starts once the first frame is on screen: connecting, the handshake's device
 // fingerprint and the update check would otherwise hold that frame back.
-const startAfterFirstFrame = () => nextFrame((next) => setTimeout(next, 0))(startGame);
+const startAfterFirstFrame = () => afterFirstPaint(startGame);
 
 settleViewport(window);
 lockPortraitWhenInstalled(window);

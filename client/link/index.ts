@@ -46,3 +46,4 @@ export {
 export { deviceFingerprint } from './fingerprint.ts';
 export { UpdateNotifier, type NotifierBridge, type DialogOpener } from './update-notifier.ts';
 export { ScoreboardPager, SCOREBOARD_PAGE_SIZE } from './scoreboard-pager.ts';
+export { afterFirstPaint, reportFirstPaint } from './first-paint.ts';

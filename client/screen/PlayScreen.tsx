@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { useSelector } from 'react-redux';
-import { nextFrame } from '../link/index.ts';
+import { afterFirstPaint } from '../link/index.ts';
 import { isUiStyle, type ClientState } from '../state/index.ts';
 import { DARK_SCHEME_QUERY, applyPalette, effectiveAppearance } from './kit/index.ts';
 import type { DialogLook } from './dialogs/DialogLayer.tsx';
@@ -30,8 +30,6 @@ function useAppliedAppearance(uiStyle: unknown) {
 
 const selectDialogAsked = (s: ClientState) => s.dialog.type !== undefined;
 
-const afterFirstFrame = nextFrame((next) => setTimeout(next, 0));
-
 type DialogLayerModule = typeof import('./dialogs/DialogLayer.tsx');
 let dialogLayer: Promise<DialogLayerModule> | null = null;
 
@@ -46,7 +44,7 @@ function LateDialogs({ look, overlays }: { look: DialogLook; overlays?: ReactNod
   const asked = useSelector(selectDialogAsked);
   useEffect(() => {
     let mounted = true;
-    afterFirstFrame(() => {
+    afterFirstPaint(() => {
       dialogLayer ??= import('./dialogs/DialogLayer.tsx');
       dialogLayer.then(
         (module) => {

@@ -5,7 +5,11 @@ import { createClientStore, setButtons, setCurrent } from '../state/index.ts';
 import { PlayScreen } from './PlayScreen.tsx';
 import { recordingServices } from './testing.tsx';
 
-describe('the play screen', () => {
+// Loading the dialog layer means transforming the whole component kit the first time a test
+// asks for it; on a busy machine that alone can take several seconds.
+const LAYER_WAIT = { timeout: 20_000 };
+
+describe('the play screen', { timeout: 40_000 }, () => {
   afterEach(cleanup);
 
   it('draws the screen at once and the dialogs after its first frame, with any dialog asked for before', async () => {
@@ -19,7 +23,7 @@ describe('the play screen', () => {
     );
     expect(container.querySelector('.ui-modern')).not.toBeNull();
     expect(screen.queryByText('Connection Failed')).toBeNull();
-    expect((await screen.findByRole('dialog', { name: 'Connection Failed' }, { timeout: 2000 })).textContent).toContain('Connection Failed');
+    expect((await screen.findByRole('dialog', { name: 'Connection Failed' }, LAYER_WAIT)).textContent).toContain('Connection Failed');
     expect(onFirstShow).toHaveBeenCalledTimes(1);
   });
 
@@ -39,7 +43,7 @@ describe('the play screen', () => {
       </Provider>,
     );
     fireEvent.keyDown(window, { key: '1', code: 'Digit1' });
-    if (asked) await screen.findByText('Your name?', {}, { timeout: 2000 });
+    if (asked) await screen.findByText('Your name?', {}, LAYER_WAIT);
     else await new Promise((resolve) => setTimeout(resolve, 250));
     fireEvent.keyDown(window, { key: '1', code: 'Digit1' });
     expect(recorded.answers).toEqual(answers);
