@@ -1,4 +1,6 @@
-import { load, murmurX64Hash128 } from '@fingerprintjs/fingerprintjs';
+// The collector is loaded when the first handshake asks for it: it is a large module that the
+// first frame has no use for.
+const collector = () => import('@fingerprintjs/fingerprintjs');
 
 const FINGERPRINT = /^[0-9a-f]{32}$/;
 
@@ -10,7 +12,8 @@ export function isFingerprint(value: unknown): value is string {
  * A weaker stand-in from the few characteristics every browser exposes, for web views where the
  * full collection fails: still 32 hexadecimal digits and still stable for one browser.
  */
-export function basicFingerprint(nav: Navigator = navigator, scr: Screen | undefined = globalThis.screen): string {
+export async function basicFingerprint(nav: Navigator = navigator, scr: Screen | undefined = globalThis.screen): Promise<string> {
+  const { murmurX64Hash128 } = await collector();
   const parts = [
     nav.userAgent,
     nav.language,
@@ -28,6 +31,7 @@ let cached: Promise<string> | null = null;
 async function compute(): Promise<string> {
   try {
     // monitoring off: the agent must never contact anything on our behalf.
+    const { load } = await collector();
     const agent = await load({ monitoring: false });
     const { visitorId } = await agent.get();
     if (isFingerprint(visitorId)) return visitorId;

@@ -7,6 +7,8 @@ import { nextFrame } from './paced-data.ts';
 export function reportFirstPaint(win: Window = window): void {
   win.requestAnimationFrame(() =>
     win.requestAnimationFrame(() => {
+      // The same moment for a page in a plain browser, where the benchmarks read it.
+      win.performance?.mark?.('talvane-first-paint');
       const host = createHostChannel(win);
       if (host.available) host.invoke('app:first_paint').catch(() => undefined);
     }),

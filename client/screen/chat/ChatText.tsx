@@ -1,5 +1,6 @@
-import { memo, useMemo, type ReactNode } from 'react';
-import { chatTextNodes, type ChatNode } from './chat-text.ts';
+import { memo, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { plainWithLinks, type ChatNode } from './chat-links.ts';
+import { chatTextParser, loadChatText, whenChatTextLoads } from './chat-text-loader.ts';
 
 function draw(nodes: ChatNode[]): ReactNode[] {
   return nodes.map((n, i) => {
@@ -28,6 +29,13 @@ function draw(nodes: ChatNode[]): ReactNode[] {
 
 /** A chat text as its few allowed elements; parsed once for each text. */
 export const ChatText = memo(function ChatText({ text, keepCode = false }: { text: string; keepCode?: boolean }) {
-  const nodes = useMemo(() => chatTextNodes(text, keepCode), [text, keepCode]);
+  const [parser, setParser] = useState(chatTextParser);
+  useEffect(() => {
+    if (parser) return undefined;
+    const stop = whenChatTextLoads(() => setParser(chatTextParser));
+    void loadChatText();
+    return stop;
+  }, [parser]);
+  const nodes = useMemo(() => (parser ? parser.chatTextNodes(text, keepCode) : plainWithLinks(text)), [parser, text, keepCode]);
   return <>{draw(nodes)}</>;
 });

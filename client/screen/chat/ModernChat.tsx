@@ -1,10 +1,11 @@
-import { memo, useMemo, useRef, useState } from 'react';
+import { memo, useEffect, useMemo, useRef, useState } from 'react';
 import { useSelector } from 'react-redux';
 import type { ChatRecord, ClientState } from '../../state/index.ts';
 import { NewMessagesButton, rowsToDraw, useStickToBottom } from '../kit/index.ts';
 import { useServices } from '../kit/services.tsx';
 import { useFrameSelector } from '../story/frame-selector.ts';
 import { ChatText } from './ChatText.tsx';
+import { preloadChatText } from './chat-text-loader.ts';
 import { NameSuggestions, useChatField } from './chat-field.tsx';
 import { useMentionsSeen } from './mentions.ts';
 import { isMention, messageKey, parseEmote } from './names.ts';
@@ -177,6 +178,7 @@ function useSeenNames(names: string): string {
 /** The modern chat: lines newest at the bottom, and the field while in the realm. */
 export function ModernChatBody({ onDraw }: { onDraw?: (id: number) => void } = {}) {
   useMentionsSeen();
+  useEffect(preloadChatText, []);
   const messages = useFrameSelector(selectMessages);
   const active = useSelector(selectActive);
   const reactions = useSelector(selectReactions);

@@ -3,12 +3,9 @@
 // from an HTML string, so nothing a player types can become markup.
 import { decodeNamedCharacterReference } from 'decode-named-character-reference';
 import { parse, postprocess, preprocess } from 'micromark';
+import { LINK, plainWithLinks, type ChatNode } from './chat-links.ts';
 
-export type ChatNode =
-  | string
-  | { tag: 'strong' | 'em' | 'code'; children: ChatNode[] }
-  | { tag: 'a'; href?: string; children: ChatNode[] }
-  | { tag: 'br' };
+export { plainWithLinks, type ChatNode };
 
 /**
  * The parser's time grows much faster than the text on delimiter-heavy input (thousands of
@@ -20,7 +17,6 @@ export const MARKDOWN_MAX_LENGTH = 1000;
 export const MARKDOWN_MAX_DELIMITERS = 64;
 const DELIMITERS = /[*_[\]<>!&`\\]/g;
 
-const LINK = /https?:\/\/[\p{L}\p{N}\-+&@#/%?=~_|!:,.;]*[\p{L}\p{N}\-+&@#/%=~_|]/giu;
 const SAFE_ADDRESS = /^https?:\/\//i;
 
 export function markdownAllowed(text: string): boolean {
@@ -29,19 +25,6 @@ export function markdownAllowed(text: string): boolean {
   DELIMITERS.lastIndex = 0;
   while (DELIMITERS.exec(text) !== null) if (++count > MARKDOWN_MAX_DELIMITERS) return false;
   return true;
-}
-
-/** Plain text with its web addresses as links: the road for lines too costly to parse. */
-export function plainWithLinks(text: string): ChatNode[] {
-  const out: ChatNode[] = [];
-  let last = 0;
-  for (const m of text.matchAll(LINK)) {
-    if (m.index > last) out.push(text.slice(last, m.index));
-    out.push({ tag: 'a', href: m[0], children: [m[0]] });
-    last = m.index + m[0].length;
-  }
-  if (last < text.length) out.push(text.slice(last));
-  return out;
 }
 
 /** Every web address as a Markdown link to itself; its label escaped so it reads as typed. */

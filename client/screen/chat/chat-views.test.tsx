@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { act, fireEvent, render, within } from '@testing-library/react';
 import { Provider } from 'react-redux';
 import { ChakraProvider } from '@chakra-ui/react';
@@ -15,8 +15,11 @@ import {
 import { modernTheme } from '../kit/themes.ts';
 import { ScreenServicesProvider } from '../kit/services.tsx';
 import { recordingServices, renderScreen } from '../testing.tsx';
-import { JavaChat, LegacyChat, LegacyPlayers, JavaList, ModernChatBody, ModernPlayersBody, messageKey } from './index.ts';
+import { JavaChat, LegacyChat, LegacyPlayers, JavaList, ModernChatBody, ModernPlayersBody, loadChatText, messageKey } from './index.ts';
 import { DuelDialog, ReportDialog } from './PlayerDialogs.tsx';
+
+// The parser is there before the first line, as it is in play, so each line draws once.
+beforeAll(() => loadChatText());
 
 // Frame-batched lists draw on the next animation frame.
 async function nextFrame() {

@@ -1,7 +1,8 @@
 // What the other styles (the terminal ones among them) take from the chat.
 export { sendChatLine, cutToBytes, CHAT_BYTES, CHAT_FIELD_LENGTH } from './send-line.ts';
 export { completeName, isMention, parseEmote, messageKey, type Completion } from './names.ts';
-export { chatTextNodes, type ChatNode } from './chat-text.ts';
+export { type ChatNode } from './chat-links.ts';
+export { loadChatText } from './chat-text-loader.ts';
 export { REACTIONS, CLIENT_KINDS, clientKind, classGlyph, channelBadge, ownChannel, playerRows, requestDuel, requestReport } from './tables.ts';
 export { ChatText } from './ChatText.tsx';
 export { PlayerMenu } from './PlayerMenu.tsx';
