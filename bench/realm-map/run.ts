@@ -107,7 +107,12 @@ async function round(page: Page, origin: string) {
   const whole = (await page.evaluate(inPage(sweep, '.full-map svg.map-svg', 240))) as number[];
   await page.click('.full-map .map-pill >> text=Near me');
   const near = (await page.evaluate(inPage(sweep, '.full-map svg.map-svg', 240))) as number[];
-  return { openMs: again.ms, firstOpenMs: open.ms, plainMs: plain, wholeP95: p95(whole), nearP95: p95(near) };
+  // The same sweep with the backdrop left sharp: how much of a frame the blur around the window
+  // costs where the compositor draws in software.
+  const sharp = await page.addStyleTag({ content: '.map-blur-strip { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }' });
+  const nearSharp = (await page.evaluate(inPage(sweep, '.full-map svg.map-svg', 240))) as number[];
+  await sharp.evaluate((el) => (el as Element).remove());
+  return { openMs: again.ms, firstOpenMs: open.ms, plainMs: plain, wholeP95: p95(whole), nearP95: p95(near), nearSharpP95: p95(nearSharp) };
 }
 
 async function main() {
@@ -136,6 +141,7 @@ async function main() {
   const m = (k: keyof (typeof rows)[0]) => median(rows.map((r) => r[k]));
   console.log(`Chromium: median of ${rows.length} rounds, ${SIGNS} signposts, a full trail`);
   console.log(`  pointer sweep frame p95: whole realm ${m('wholeP95').toFixed(1)} ms, near me ${m('nearP95').toFixed(1)} ms (bar 16.7)`);
+  console.log(`  near me with the backdrop left sharp: frame p95 ${m('nearSharpP95').toFixed(1)} ms (blurred/sharp ${(m('nearP95') / m('nearSharpP95')).toFixed(2)})`);
   console.log(`  opening the full map ${m('openMs').toFixed(1)} ms (first, with the layer warm: ${m('firstOpenMs').toFixed(1)} ms), plain SVG page ${m('plainMs').toFixed(1)} ms`);
   console.log(`  open ratio full map/plain ${(m('openMs') / m('plainMs')).toFixed(2)} (bar 2)`);
 }

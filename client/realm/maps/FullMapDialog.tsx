@@ -1,12 +1,14 @@
 // The large map, in the late dialog layer: it opens on the full-map window event.
 import { Modal, ModalBody, ModalCloseButton, ModalContent, ModalFooter, ModalHeader, ModalOverlay } from '@chakra-ui/react';
 import { useEffect, useState } from 'react';
+import { BlurAround } from './BlurAround.tsx';
 import { MapView, mapTitle } from './MapView.tsx';
 import { FULL_MAP_EVENT } from './open-full-map.ts';
 import { useMapPosition } from './position.ts';
 
 export function FullMapDialog() {
   const [open, setOpen] = useState(false);
+  const [box, setBox] = useState<HTMLElement | null>(null);
   const { region } = useMapPosition();
   useEffect(() => {
     const show = () => setOpen(true);
@@ -16,8 +18,9 @@ export function FullMapDialog() {
   const close = () => setOpen(false);
   return (
     <Modal isOpen={open} onClose={close} size="3xl" isCentered scrollBehavior="inside">
-      <ModalOverlay bg="var(--p-overlay)" backdropFilter="blur(3px)" />
-      <ModalContent className="full-map" bg="var(--p-panel)" color="var(--p-parch)" maxW="min(760px, 96vw)">
+      <ModalOverlay bg="var(--p-overlay)" />
+      <BlurAround target={box} blur="3px" />
+      <ModalContent ref={setBox} className="full-map" bg="var(--p-panel)" color="var(--p-parch)" maxW="min(760px, 96vw)">
         <ModalHeader className="full-map-title">{mapTitle(region)}</ModalHeader>
         <ModalCloseButton />
         <ModalBody>{open && <MapView large />}</ModalBody>

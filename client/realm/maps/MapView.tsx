@@ -12,12 +12,16 @@ import { useMapPosition } from './position.ts';
 import { extendTrail, readTrail, writeTrail, type TrailPoint } from './trail.ts';
 import { NO_MOVE_TO, walkThere } from './walk.ts';
 import { CharacterDot } from './marks.tsx';
+import { MapTip, type MapTipHandle } from './MapTip.tsx';
 import './maps.css';
 
 const selectSignposts = (s: ClientState) => s.signposts;
 const selectButtons = (s: ClientState) => s.buttons;
 
-const fmt = (n: number) => Math.round(n).toLocaleString();
+// One formatter for the page: a pointer sweep formats a few numbers on every move, and each
+// toLocaleString call builds its formatter afresh.
+let numbers: Intl.NumberFormat | undefined;
+const fmt = (n: number) => (numbers ??= new Intl.NumberFormat()).format(Math.round(n));
 const coords = (x: number, y: number) => `(${fmt(x)}, ${fmt(y)})`;
 
 const session = (): Storage | undefined => {
@@ -52,13 +56,6 @@ export function resetTrailCache(): void {
   sharedTrail = null;
 }
 
-interface Tip {
-  px: number;
-  py: number;
-  lines: string[];
-  sign?: string;
-}
-
 export function mapLabel(region: RegionNumber, known: boolean, place: string, x: number, y: number): string {
   const head = region === 0 ? 'Realm map.' : `Map of ${['', 'Tol Eressea', 'Valinor', 'Cair Andros', 'Tolfalas', 'the Sea of Rhûn', 'the Isles of the West', 'drowned Númenor'][region]}.`;
   return known ? `${head} You are in ${place} at ${fmt(x)}, ${fmt(y)}` : head;
@@ -73,7 +70,9 @@ export function MapView({ large }: { large: boolean }) {
   const { sendAnswer } = useServices();
   const [mode, setMode] = useState<MapMode>('whole');
   const [target, setTarget] = useState<{ x: number; y: number } | null>(null);
-  const [tip, setTip] = useState<Tip | null>(null);
+  // The tooltip keeps its own state: a pointer move redraws it alone, never the map under it.
+  const tipRef = useRef<MapTipHandle>(null);
+  const setTip: MapTipHandle['show'] = (tip) => tipRef.current?.show(tip);
   const [message, setMessage] = useState('');
   const svgRef = useRef<SVGSVGElement>(null);
   const trail = useTrail(region, known, x, y);
@@ -90,6 +89,12 @@ export function MapView({ large }: { large: boolean }) {
     if (region !== 0) return subRealmFrame(region, size, large, known ? { x, y } : undefined);
     return near ? nearMeFrame(size, large, x, y) : wholeRealmFrame(size, large);
   }, [region, size, large, near, known, x, y]);
+
+  // Where each signpost stands on this map, worked out once per map rather than on every move.
+  const signsOnScreen = useMemo(
+    () => (region === 0 ? signposts.map((s) => ({ at: frame.toScreen(s.x, s.y), text: `⚑ ${s.author}: "${s.text}"` })) : []),
+    [region, signposts, frame],
+  );
 
   const ownIsle = region === 6 && known ? isleAt(x, y) : undefined;
   const nameAt = (wx: number, wy: number) => {
@@ -119,12 +124,11 @@ export function MapView({ large }: { large: boolean }) {
       lines.push(`Nearest post: ${post.n} at ${coords(post.x, post.y)}`);
       const reach = large ? 10 : 8;
       let best = reach;
-      for (const s of signposts) {
-        const [sx, sy] = frame.toScreen(s.x, s.y);
-        const d = Math.hypot(sx - p[0], sy - p[1]);
+      for (const s of signsOnScreen) {
+        const d = Math.hypot(s.at[0] - p[0], s.at[1] - p[1]);
         if (d <= best) {
           best = d;
-          sign = `⚑ ${s.author}: "${s.text}"`;
+          sign = s.text;
         }
       }
     }
@@ -154,15 +158,6 @@ export function MapView({ large }: { large: boolean }) {
   };
 
   const label = mapLabel(region, known, pos.place, x, y);
-  const tipStyle = tip
-    ? {
-        left: tip.px < size / 2 ? `${(tip.px + 12) / size * 100}%` : undefined,
-        right: tip.px >= size / 2 ? `${(size - tip.px + 12) / size * 100}%` : undefined,
-        top: tip.py < size / 2 ? `${(tip.py + 12) / size * 100}%` : undefined,
-        bottom: tip.py >= size / 2 ? `${(size - tip.py + 12) / size * 100}%` : undefined,
-        maxWidth: `${((tip.px < size / 2 ? size - tip.px - 12 : tip.px - 12) - 16) / size * 100}%`,
-      }
-    : undefined;
 
   return (
     <div className={`map-view ${large ? 'map-large' : 'map-small'}`}>
@@ -218,14 +213,7 @@ export function MapView({ large }: { large: boolean }) {
             <CharacterDot at={frame.dotAt(x, y)} large={large} />
           </svg>
         )}
-        {tip && (
-          <div className="map-tip" style={tipStyle} role="tooltip">
-            {tip.lines.map((l) => (
-              <div key={l}>{l}</div>
-            ))}
-            {tip.sign && <div className="map-tip-sign">{tip.sign}</div>}
-          </div>
-        )}
+        <MapTip ref={tipRef} size={size} />
       </div>
       {target && (
         <div className="map-target-panel">

@@ -42,6 +42,8 @@ export class RealmFeatures {
   ]);
   /** Extra deeds beyond the demo ledger, for long ledgers. */
   extraDeeds = 0;
+  /** When the last ledger left for the client (ms since the epoch): a bench times the window from there. */
+  deedsAnsweredAt = 0;
   /** While on, "/deedcards" gets no answer at all. */
   deedsSilent = false;
   skyMode: SkyMode = 'normal';
@@ -115,6 +117,7 @@ export class RealmFeatures {
   deedCards(wearing: string): string[] {
     if (this.deedsSilent) return [];
     const cards = this.ledger().map((d) => `TALVANE_DEED:${d.num}:${d.tier}:${d.maxTier}:${d.progress}:${d.next}:${d.name}`);
+    this.deedsAnsweredAt = Date.now();
     return [...cards, `TALVANE_DEEDS_END:5:3:1:${wearing}`];
   }
 
