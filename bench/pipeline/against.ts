@@ -1,6 +1,7 @@
 // This build's story road against another checkout's in one run: the same corpus and pieces
 // through each tree's reader → dispatcher → store (no router) and reader → dispatcher → router →
-// story log, and this build's router path with in-place growth off. Each measurement runs in a
+// story log, and this build's router path with in-place growth off and with no write held back
+// (the story log's held card entries and open-card marks, `Batching.hold`). Each measurement runs in a
 // fresh process, the trees taking turns: two copies of the client in one process share the
 // engine's caches, and an A/A run of that kind differed by up to 2x. The bar: the router path
 // at most 10% slower than the other checkout's.
@@ -19,7 +20,7 @@ const MB = Number(option('mb', '3'));
 const PIECE = Number(option('piece', '16384'));
 const here = resolve(import.meta.dirname, '../..');
 
-type Variant = 'plain' | 'router' | 'router-off';
+type Variant = 'plain' | 'router' | 'router-off' | 'router-unheld';
 
 /** In a child: one tree, one variant, best of a few runs after a warm-up; prints milliseconds. */
 async function child(root: string, variant: Variant): Promise<void> {
@@ -43,7 +44,13 @@ async function child(root: string, variant: Variant): Promise<void> {
     const routing =
       variant === 'plain'
         ? null
-        : lines.createStoryRouting({ store, siteOrigin: site.origin, clientVersion: link.Protocol.clientVersion, mention: { chime() {}, flashTitle() {} } });
+        : lines.createStoryRouting({
+            // Without its hold the store is as it was: every write reaches it when made.
+            store: variant === 'router-unheld' ? { dispatch: store.dispatch, getState: store.getState, look: store.look, subscribe: store.subscribe } : store,
+            siteOrigin: site.origin,
+            clientVersion: link.Protocol.clientVersion,
+            mention: { chime() {}, flashTitle() {} },
+          });
     const dispatcher = state.createPacketDispatcher({
       store,
       connection,
@@ -84,16 +91,17 @@ if (args[0] === '--child') {
     { label: 'other, router', root: baseRoot, variant: 'router' },
     { label: 'this, router', root: here, variant: 'router' },
     { label: 'this, router, in-place off', root: here, variant: 'router-off' },
+    { label: 'this, router, nothing held', root: here, variant: 'router-unheld' },
   ];
   const best = new Map<string, number>();
   let packets = 0;
   const self = fileURLToPath(import.meta.url);
   // The two trees' runs of a variant back to back, the first of the pair changing every round,
   // so that neither always follows the long run with in-place growth off.
-  const [otherPlain, thisPlain, otherRouter, thisRouter, thisOff] = cells;
+  const [otherPlain, thisPlain, otherRouter, thisRouter, thisOff, thisUnheld] = cells;
   for (let round = 0; round < ROUNDS; round++) {
     const pair = (a: (typeof cells)[number], b: (typeof cells)[number]) => (round % 2 === 0 ? [a, b] : [b, a]);
-    for (const cell of [...pair(otherPlain, thisPlain), ...pair(otherRouter, thisRouter), thisOff]) {
+    for (const cell of [...pair(otherPlain, thisPlain), ...pair(otherRouter, thisRouter), thisUnheld, thisOff]) {
       const run = spawnSync(process.execPath, ['--import', 'tsx', self, '--child', cell.root, cell.variant, '--mb', String(MB), '--piece', String(PIECE)], {
         encoding: 'utf8',
       });
@@ -109,5 +117,6 @@ if (args[0] === '--child') {
   const ratio = ns('this, router') / ns('other, router');
   console.log(`router path: this takes ${ratio.toFixed(3)}x the other's time (bar: at most 1.10x)`);
   console.log(`no router: ${(ns('this, no router') / ns('other, no router')).toFixed(3)}x; in-place off: ${(ns('this, router, in-place off') / ns('this, router')).toFixed(2)}x this build's router time`);
+  console.log(`nothing held: ${(ns('this, router, nothing held') / ns('this, router')).toFixed(3)}x this build's router time`);
   process.exitCode = ratio <= 1.1 ? 0 : 1;
 }

@@ -51,6 +51,10 @@ export class Growth {
   private overlong: Overlong[] = [];
   private lastOverlong: Overlong | null = null;
   private readonly kept = new Map<Attachment<unknown>, unknown>();
+  // The attachment last asked for and its value: a burst of story lines asks for the same one
+  // line after line. A key's value is made once and never replaced, so the pair stays true.
+  private lastKey: Attachment<unknown> | null = null;
+  private lastKept: unknown = undefined;
 
   /** `inPlace` false: the store copies on every change, as the plain reducers alone would. */
   constructor(readonly inPlace: boolean) {}
@@ -77,9 +81,11 @@ export class Growth {
 
   /** Something this store keeps for a slice (the story's card positions), made on first use. */
   attached<T>(key: Attachment<T>): T {
-    // Asked for every story line: the one last asked for is kept at hand.
+    if (key === this.lastKey) return this.lastKept as T;
     let value = this.kept.get(key as Attachment<unknown>) as T | undefined;
     if (value === undefined) this.kept.set(key as Attachment<unknown>, (value = key.make()));
+    this.lastKey = key as Attachment<unknown>;
+    this.lastKept = value;
     return value;
   }
 

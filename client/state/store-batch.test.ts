@@ -246,3 +246,57 @@ describe('middleware', () => {
     expect(store.getState().messages).toEqual(['OUTSIDE', 'INSIDE', 'THUNK']);
   });
 });
+
+describe('a held write', () => {
+  const card = (v: string) => `\u0001CARD{"id":1,"v":"${v}"}`;
+  type Store = ReturnType<typeof createClientStore>;
+  /** Holds a write of the card's entry, then lets `after` do what could tell it was held. */
+  const heldThen = (store: Store, after: () => readonly string[] | void) => {
+    store.dispatch(addMessage(card('old')));
+    let seen: readonly string[] | void = undefined;
+    store.batch(() => {
+      store.hold('UPDATE_STORY_CARD', () => store.dispatch(updateStoryCard(1, card('new'))));
+      seen = after();
+    });
+    return { seen, story: store.getState().messages };
+  };
+
+  // With in-place growth off these hold nothing: the write is made at once, and they pass as well.
+  it.each([
+    ['a look', (s: Store) => s.look((l) => l.storyTail(5)), [card('new')], [card('new')]],
+    ['getState', (s: Store) => s.getState().messages, [card('new')], [card('new')]],
+    // The reducers get the held write first, as it was made first.
+    ['another action', (s: Store) => void s.dispatch(updateStoryCard(1, card('later'))), undefined, [card('later')]],
+    ['the end of the batch', () => undefined, undefined, [card('new')]],
+  ])('is written before %s', (_name, after, seen, story) => {
+    const store = createClientStore();
+    expect(heldThen(store, () => after(store))).toEqual({ seen, story });
+  });
+
+  it.runIf(storeDefaults.inPlace)('waits for the outermost batch to end, and its subscribers hear once (only with in-place growth on)', () => {
+    const store = createClientStore();
+    const heard = vi.fn();
+    store.subscribe(heard);
+    const write = vi.fn(() => void store.dispatch(addMessage('held')));
+    store.batch(() => {
+      store.batch(() => store.hold('UPDATE_STORY_CARD', write));
+      expect(write).not.toHaveBeenCalled();
+    });
+    expect(write).toHaveBeenCalledTimes(1);
+    expect(heard).toHaveBeenCalledTimes(1);
+    expect(store.getState().messages).toEqual(['held']);
+  });
+
+  it.each([
+    ['outside a batch', {}, false],
+    ['with in-place growth off', { inPlace: false }, true],
+    ['of a type a middleware acts on', { middleware: [{ types: ['UPDATE_STORY_CARD'], middleware: () => (next: (a: unknown) => unknown) => next }] }, true],
+  ])('is written at once %s', (_name, options, inBatch) => {
+    const store = createClientStore(options as never);
+    const write = vi.fn();
+    const hold = () => store.hold('UPDATE_STORY_CARD', write);
+    if (inBatch) store.batch(() => (hold(), expect(write).toHaveBeenCalledTimes(1)));
+    else hold();
+    expect(write).toHaveBeenCalledTimes(1);
+  });
+});

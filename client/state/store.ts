@@ -124,6 +124,15 @@ export interface Batching {
    * anything else.
    */
   look<R>(looker: (look: TreeLook) => R): R;
+  /**
+   * Holds back a write of an action of `type` that its writer may still replace: `write`
+   * runs (and dispatches) before the next action reaches the reducers, before anyone looks at
+   * the tree or is handed it, and before the batch ends, so nobody can tell it was held. A
+   * writer that holds a newer write instead of an older one vouches that the older one would
+   * leave no trace once the newer one ran. Runs `write` at once outside a batch, with in-place
+   * growth off, and for a type some middleware acts on: middleware sees every action.
+   */
+  hold(type: string, write: () => void): void;
 }
 
 /** Where Redux keeps its interop observable. */
@@ -154,6 +163,8 @@ export interface BatchingOptions {
   readonly growth: Growth;
   /** Snapshots what readers are handed and fails at the end of a batch if any of it changed. */
   readonly check?: ReaderCheck;
+  /** Whether some middleware acts on actions of this type: none of those is held back. */
+  readonly seenByMiddleware?: (type: string) => boolean;
 }
 
 /**
@@ -166,7 +177,7 @@ export interface BatchingOptions {
  * for which actions pass it), and nobody can tell the difference: `getState` and `look` answer
  * the batch's tree, and subscribers only ever heard at the end of a batch.
  */
-export function batching({ growth, check }: BatchingOptions): StoreEnhancer<Batching> {
+export function batching({ growth, check, seenByMiddleware = () => false }: BatchingOptions): StoreEnhancer<Batching> {
   return (next) => (reducer, preloaded) => {
     type State = ReturnType<typeof reducer>;
     type AnyReducer = (state: State | undefined, action: { type: string; state?: State }, type?: string, growth?: Growth) => State;
@@ -180,6 +191,16 @@ export function batching({ growth, check }: BatchingOptions): StoreEnhancer<Batc
     let working: State | undefined;
     let dispatched = false;
     let reducing = false;
+    // The writes held back (see `hold`), in the order they were held.
+    let held: (() => void)[] = [];
+    const runHeld = () => {
+      while (held.length > 0) {
+        // Taken out first: what a write dispatches finds no held write to run before itself.
+        const writes = held;
+        held = [];
+        for (let i = 0; i < writes.length; i++) writes[i]();
+      }
+    };
 
     const notify = () => {
       const snapshot = listeners;
@@ -207,6 +228,7 @@ export function batching({ growth, check }: BatchingOptions): StoreEnhancer<Batc
     };
 
     const commit = () => {
+      runHeld();
       if (!dispatched) return;
       dispatched = false;
       growth.settle();
@@ -224,13 +246,20 @@ export function batching({ growth, check }: BatchingOptions): StoreEnhancer<Batc
       try {
         return work();
       } finally {
-        depth--;
-        if (depth === 0) commit();
+        try {
+          // Inside the batch still, so that the held writes join it.
+          if (depth === 1) runHeld();
+        } finally {
+          depth--;
+          if (depth === 0) commit();
+        }
       }
     };
 
     // `type`: the action's type as the caller read it (see `BELOW_MIDDLEWARE`).
     const dispatch = ((action: Parameters<typeof store.dispatch>[0], known?: unknown) => {
+      // Every held write was made before this action: the reducers see them first.
+      if (held.length > 0) runHeld();
       if (depth === 0) return store.dispatch(action);
       const type = checkAction(action, known === undefined ? (action as { type?: unknown } | null)?.type : known);
       if (reducing) throw new Error('Reducers may not dispatch actions.');
@@ -248,6 +277,7 @@ export function batching({ growth, check }: BatchingOptions): StoreEnhancer<Batc
 
     const getState = () => {
       if (reducing) throw new Error('A reducer may not read the store.');
+      runHeld();
       // Trims first, while the lists still belong to the batch: whoever is handed the tree may
       // keep it, so nothing in it may grow in place after this.
       growth.settle();
@@ -277,12 +307,20 @@ export function batching({ growth, check }: BatchingOptions): StoreEnhancer<Batc
     };
     const look = <R>(looker: (look: TreeLook) => R): R => {
       if (reducing) throw new Error('A reducer may not read the store.');
+      if (held.length > 0) runHeld();
       const seen = looker(lookView);
       check?.handOut(seen, 'a look');
       return seen;
     };
 
+    const hold = (type: string, write: () => void): void => {
+      if (reducing) throw new Error('Reducers may not dispatch actions.');
+      if (depth === 0 || !growth.inPlace || seenByMiddleware(type)) write();
+      else held.push(write);
+    };
+
     const replaceReducer = (nextReducer: typeof reducer) => {
+      runHeld();
       current = nextReducer as unknown as AnyReducer;
       store.replaceReducer(committing as never);
     };
@@ -307,6 +345,7 @@ export function batching({ growth, check }: BatchingOptions): StoreEnhancer<Batc
       subscribe,
       batch,
       look,
+      hold,
       replaceReducer,
       [OBSERVABLE]: observable,
       [BELOW_MIDDLEWARE]: dispatch,
@@ -357,7 +396,10 @@ export interface StoreMiddleware {
 
 /** What every store is made with unless its maker says otherwise; the test set-up changes them. */
 export const storeDefaults = {
-  /** Whether batches grow what they made in place (growth.ts); off, the plain reducers alone run. */
+  /**
+   * Whether batches grow what they made in place (growth.ts) and hold back writes their writers
+   * may still replace (`Batching.hold`); off, the plain reducers alone run, one action at a time.
+   */
   inPlace: true,
   /** Whether what readers are handed is checked at the end of every batch (reader-check.ts). */
   checkReaders: false,
@@ -412,7 +454,7 @@ export function createClientStore(options: ClientStoreOptions = {}) {
       getDefault({ immutableCheck: false, serializableCheck: false, actionCreatorCheck: false }).concat(
         middleware.map(({ types, middleware: m }) => (types === undefined ? m : onlyFor(types, m))),
       ),
-    enhancers: (getDefault) => getDefault({ autoBatch: false }).concat(batching({ growth, check })),
+    enhancers: (getDefault) => getDefault({ autoBatch: false }).concat(batching({ growth, check, seenByMiddleware: (type) => seesEverything || named.has(type) })),
     devTools: false,
   });
   const { batch } = store;
@@ -442,6 +484,7 @@ export function createClientStore(options: ClientStoreOptions = {}) {
       }
     },
     look: store.look,
+    hold: store.hold,
     [OBSERVABLE]: (store as unknown as Record<typeof OBSERVABLE, unknown>)[OBSERVABLE],
   };
   return made as unknown as typeof store;

@@ -2,6 +2,7 @@
 import { createStoryLog, type StoryLog, type StoryLook, type StoryStateView } from '../story/index.ts';
 import { createLineRouter, type LineRouter, type LineRouterDeps } from './router.ts';
 import type { LineAction, LinesStateView } from './types.ts';
+import type { ActionTypeName } from '../actions.ts';
 
 export interface StoryRoutingOptions extends Omit<LineRouterDeps, 'dispatch' | 'getState' | 'story' | 'look'> {
   store: {
@@ -10,6 +11,8 @@ export interface StoryRoutingOptions extends Omit<LineRouterDeps, 'dispatch' | '
     /** The store's look (see `Batching.look`): story lines keep growing in place. */
     look?<R>(looker: (look: StoryLook) => R): R;
     subscribe?(listener: () => void): unknown;
+    /** The store's `hold` (see `Batching.hold`). */
+    hold?(type: ActionTypeName, write: () => void): void;
   };
   /** The action indicator: every story line asks for the player's attention. */
   notifier?: { sendActionIndicator(): void };
@@ -33,6 +36,7 @@ export function createStoryRouting(options: StoryRoutingOptions): StoryRouting {
     look,
     subscribe: store.subscribe ? (listener) => store.subscribe?.(listener) : undefined,
     attention: notifier ? () => notifier.sendActionIndicator() : undefined,
+    hold: store.hold ? (type, write) => store.hold!(type, write) : undefined,
   });
   const router = createLineRouter({ ...rest, dispatch, getState, look, story: storyLog });
   // The router's own function, which keeps no `this`: one call less for every story line.

@@ -48,6 +48,8 @@ export interface StoryLogDeps {
    * reads the state, so a read per line would cost a copy of the whole story per line.
    */
   subscribe?(listener: () => void): unknown;
+  /** The store's `hold` (see `Batching.hold`): an open card's entry is written once per look. */
+  hold?(type: ActionTypeName, write: () => void): void;
 }
 
 export interface StoryLog {
@@ -181,8 +183,60 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   /** `dispatch` of a plain story entry, for the story lines no card takes. */
   const addEntry = (message: string) => deps.dispatch({ type: T.ADD_MESSAGE, message });
 
+  // The newest entry of a card whose entry is in the story, held back by the store until anyone
+  // could tell (see `Batching.hold`): a fight's blows rewrite its entry once per blow, and only
+  // the last of them can be seen (bench/pipeline/against.ts). While it waits the store reduces
+  // nothing else, so the story is as it was when the card was found in it: the card is still
+  // there. A newer entry of the same card takes the waiting one's place; every entry this log
+  // writes for a card begins with that card's head, so the one replaced would have been found
+  // and written over by the newer one, and leaves no trace.
+  let waiting = false;
+  let held = false;
+  let pendingId = 0;
+  let pendingEntry = '';
+  const writePending = () => {
+    if (!waiting) return;
+    waiting = false;
+    const message = pendingEntry;
+    pendingEntry = '';
+    deps.dispatch({ type: T.UPDATE_STORY_CARD, id: pendingId, message });
+  };
+  const heldWrite = () => {
+    held = false;
+    writePending();
+  };
+  /** Writes `entry` over the entry of card `id`, which is in the story. */
+  const update = (id: number, entry: string) => {
+    if (deps.hold === undefined) return dispatch({ type: T.UPDATE_STORY_CARD, id, message: entry });
+    if (waiting && pendingId !== id) writePending();
+    waiting = true;
+    pendingId = id;
+    pendingEntry = entry;
+    if (held) return;
+    held = true;
+    deps.hold(T.UPDATE_STORY_CARD, heldWrite);
+  };
+
+  // Which card is open, held back by the store like a card's entry: a fight opens and closes
+  // its card within one piece of text, and only the last mark can be seen. The mark is the
+  // action's id alone, so a newer mark leaves no trace of the one it replaces. The log's view
+  // of the slice (`cardsView`) may lag behind a held mark; only its `openId` could differ, and
+  // that is read only where no mark is held (see `takeCardLine`).
+  let openHeld = false;
+  let openValue: number | undefined;
+  const openAction = (id: number | undefined): StoryAction => (id === undefined ? { type: T.STORY_CARD_OPEN } : { type: T.STORY_CARD_OPEN, id });
+  const writeOpen = () => {
+    openHeld = false;
+    dispatch(openAction(openValue));
+  };
   /** Tells the store which card is open (none when `id` is undefined). */
-  const setOpen = (id: number | undefined) => dispatch(id === undefined ? { type: T.STORY_CARD_OPEN } : { type: T.STORY_CARD_OPEN, id });
+  const setOpen = (id: number | undefined) => {
+    if (deps.hold === undefined) return dispatch(openAction(id));
+    openValue = id;
+    if (openHeld) return;
+    openHeld = true;
+    deps.hold(T.STORY_CARD_OPEN, writeOpen);
+  };
 
   // The open card's list of lines is the log's own: a line is pushed onto it rather than the
   // card copied with a longer list for every blow of a fight. So the open card is never kept
@@ -197,6 +251,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
   let asked = 0;
   const holdsAsked = (l: StoryLook) => l.cardEntry(asked) !== null;
   const inStory = (id: number): boolean => {
+    if (waiting && pendingId === id) return true;
     asked = id;
     return look(holdsAsked);
   };
@@ -235,7 +290,7 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
 
   function write(card: StoryCard, entry = cardEntry(card), present = inStory(card.id)): void {
     put(card, entry);
-    if (present) dispatch({ type: T.UPDATE_STORY_CARD, id: card.id, message: entry });
+    if (present) update(card.id, entry);
     else dispatch({ type: T.ADD_MESSAGE, message: entry });
   }
 
@@ -311,9 +366,10 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       takeBackKillLines(lastFinished);
     }
     open = newCard(kind, emblem, title);
-    setOpen(open.id);
     const entry = put(open, openEntry(open));
     dispatch({ type: T.ADD_MESSAGE, message: entry });
+    // After the entry, so that the entry's write does not bring the mark out of its hold.
+    setOpen(open.id);
   }
 
   function end(line: Extract<CardLine, { kind: 'end' }>): void {
@@ -377,7 +433,8 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
       if (line.kind === 'begin' || line.kind === 'end' || line.kind === 'one') {
         open = null;
         skipNext = false;
-        if (state.openId !== undefined) dispatch({ type: T.STORY_CARD_OPEN });
+        if (openHeld) openValue = undefined;
+        else if (state.openId !== undefined) dispatch({ type: T.STORY_CARD_OPEN });
       } else {
         if (state.bj !== undefined) dispatch({ type: T.STORY_BJ });
         if (state.forge !== undefined) dispatch({ type: T.STORY_FORGE });
@@ -428,7 +485,8 @@ export function createStoryLog(deps: StoryLogDeps): StoryLog {
     const added = line.trimEnd();
     lines.push(added);
     const entry = entryWithLine(open, added);
-    dispatch(present ? { type: T.UPDATE_STORY_CARD, id: open.id, message: entry } : { type: T.ADD_MESSAGE, message: entry });
+    if (present) update(open.id, entry);
+    else dispatch({ type: T.ADD_MESSAGE, message: entry });
     return true;
   }
 
