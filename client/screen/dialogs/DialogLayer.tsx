@@ -27,7 +27,7 @@ export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: R
   const inlineAsked = useInlinePromptKind(original) !== null;
   // The page's reset and global look are static sheets the first frame already had.
   return (
-    <ChakraProvider theme={look === 'modern' ? modernTheme() : legacyTheme()} resetCSS={false} disableGlobalStyle>
+    <ChakraProvider theme={look === 'modern' || original ? modernTheme() : legacyTheme()} resetCSS={false} disableGlobalStyle>
       {look === 'java' ? <JavaDialogHost /> : inlineAsked ? null : <DialogHost legacy={look === 'legacy'} />}
       <OpenPageDialog />
       <ReportDialog />
