@@ -5,6 +5,14 @@ import { renderScreen } from '../testing.tsx';
 import { OriginalScreen } from './OriginalScreen.tsx';
 import { InlinePrompt } from './InlinePrompt.tsx';
 import { useInlinePromptKind } from './inline-rule.ts';
+import { closeCornerWindow, useCornerWindow } from '../settings/corner-windows.ts';
+import { setWeatherMapOpen, useWeatherMapOpen } from '../../realm/clock/index.ts';
+
+function WindowsShown() {
+  const corner = useCornerWindow();
+  const map = useWeatherMapOpen();
+  return <output data-testid="windows">{`${corner ?? 'none'} ${map ? 'map' : 'no map'}`}</output>;
+}
 
 function Prompted() {
   const kind = useInlinePromptKind();
@@ -120,6 +128,31 @@ describe('the original screen', () => {
     expect(chat.value).toBe('');
     fireEvent.keyDown(chat, { key: 'Escape', code: 'Escape' });
     expect(document.activeElement).not.toBe(chat);
+  });
+
+  it.each([
+    ['m', 'none map'],
+    ['v', 'changelog no map'],
+    ['S', 'settings no map'],
+  ])('"%s" opens what its footer link opens, and the screen keys wait while the map is open', async (key, shown) => {
+    const { store, recorded } = renderScreen(
+      <>
+        <OriginalScreen />
+        <WindowsShown />
+      </>,
+    );
+    try {
+      fireEvent.keyDown(document.body, { key });
+      expect(screen.getByTestId('windows').textContent).toBe(shown);
+      act(() => {
+        closeCornerWindow();
+        store.dispatch(setButtons(['Look', '', '', '', '', '', '', ''], false));
+      });
+      fireEvent.keyDown(document.body, { key: '1', code: 'Digit1' });
+      expect(recorded.answers).toEqual(key === 'm' ? [] : ['0']);
+    } finally {
+      act(() => setWeatherMapOpen(false));
+    }
   });
 
   it('shows the ravens count in the footer', () => {
