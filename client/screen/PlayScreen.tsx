@@ -8,6 +8,7 @@ import { JavaScreen } from './java/JavaScreen.tsx';
 import { useMediaQuery } from './layout-mode.ts';
 import { LegacyScreen } from './legacy/LegacyScreen.tsx';
 import { ModernScreen } from './modern/ModernScreen.tsx';
+import { OriginalScreen } from './original/OriginalScreen.tsx';
 import { ScreenServicesProvider, type ScreenServices } from './kit/services.tsx';
 import { WeatherLayer } from '../realm/effects/index.ts';
 import './screen.css';
@@ -105,6 +106,10 @@ export function PlayScreen({ services, onFirstShow, overlays }: PlayScreenProps)
     case 'legacy':
       screen = <LegacyScreen />;
       look = 'legacy';
+      break;
+    case 'original':
+      screen = <OriginalScreen />;
+      look = 'original';
       break;
     default:
       // The terminal and original screens come with their own work; until then they show the

@@ -16,24 +16,29 @@ import { SettingsDialog } from '../settings/SettingsDialog.tsx';
 import { DeedsWindow } from '../../realm/deeds/DeedsWindow.tsx';
 import { WeatherMapDialog } from '../../realm/clock/WeatherMapDialog.tsx';
 import { AccountPickerHost } from '../../accounts/views.ts';
+import { useInlinePromptKind } from '../original/inline-rule.ts';
 
-export type DialogLook = 'modern' | 'legacy' | 'java';
+export type DialogLook = 'modern' | 'legacy' | 'java' | 'original';
 
 export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: ReactNode }) {
+  // The original screen asks its typed questions in its own lines, and shows ravens and deeds
+  // as text: no window may ask or show them a second time.
+  const original = look === 'original';
+  const inlineAsked = useInlinePromptKind(original) !== null;
   // The page's reset and global look are static sheets the first frame already had.
   return (
-    <ChakraProvider theme={look === 'modern' ? modernTheme() : legacyTheme()} resetCSS={false} disableGlobalStyle>
-      {look === 'java' ? <JavaDialogHost /> : <DialogHost legacy={look === 'legacy'} />}
+    <ChakraProvider theme={look === 'modern' || original ? modernTheme() : legacyTheme()} resetCSS={false} disableGlobalStyle>
+      {look === 'java' ? <JavaDialogHost /> : inlineAsked ? null : <DialogHost legacy={look === 'legacy'} />}
       <OpenPageDialog />
       <ReportDialog />
       <DuelDialog />
-      <RavensWindow look={look === 'legacy' ? 'legacy' : 'modern'} />
+      {!original && <RavensWindow look={look === 'legacy' ? 'legacy' : 'modern'} />}
       <FullMapDialog />
       <SettingsDialog />
       <ChangelogDialog />
-      <DeedsWindow legacy={look === 'legacy'} />
+      {!original && <DeedsWindow legacy={look === 'legacy'} />}
       <WeatherMapDialog legacy={look === 'legacy'} />
-      <AccountPickerHost look={look} />
+      <AccountPickerHost look={original ? 'modern' : look} />
       <RealmOverlays modern={look === 'modern'} />
       {overlays}
     </ChakraProvider>

@@ -23,6 +23,7 @@ class GameOver extends Error {}
 
 import { harbourFor, MOVE_LIMIT, signAt, signCommand, signLines, voyagePlaceName } from './travel.ts';
 import { ravensCommand, seedInbox, unreadFor, type RavenKeeper } from './ravens.ts';
+import { storyBurst } from './prompts.ts';
 
 const now = () => Math.floor(Date.now() / 1000);
 
@@ -449,6 +450,8 @@ export class Adventure implements Presence {
         this.send(packet(S.GOLD, this.c!.gold));
       },
       chat: (text) => this.world.broadcastChat(text),
+      askPlayer: (question) => (this.send(packet(S.PLAYER_DIALOG, question)), this.response()),
+      present: () => [...this.world.present.values()].map((p) => p.name),
       slain: () => this.say(...featuresOf(this.world).kill(this.c!.name)),
       stats: () => {
         const c = this.c!;
@@ -606,6 +609,8 @@ export class Adventure implements Presence {
         this.cancelAwaySignOut = undefined;
         this.say('Welcome back.');
         break;
+      case '/storyburst':
+        return this.say(...storyBurst(arg));
       case '/duel':
       case '/report':
       case '/ignore':

@@ -1,6 +1,7 @@
 // The demonstration realm's big moments: fights and finds told as story cards, the encounters,
 // the riddle, the smoke contests, the gambler's table and the forge. Each scene is a straight
 // flow of lines and questions over the adventure's own question methods.
+import { duel, type DuelHost } from './prompts.ts';
 import type { Character } from './world.ts';
 
 export interface SceneHost {
@@ -16,9 +17,12 @@ export interface SceneHost {
   stats(): void;
   /** A monster fell to the character: the realm's weekly goal counts it. */
   slain?(): void;
+  /** Asks for a player by name (the duel). */
+  askPlayer?(question: string): Promise<string>;
+  present?(): string[];
 }
 
-export const FIGHT_MENU = ['A Barrow-wight', 'The toll bridge', 'The Witch-king', 'A long fight', 'Treasures', 'A fall', '', 'Back'];
+export const FIGHT_MENU = ['A Barrow-wight', 'The toll bridge', 'The Witch-king', 'A long fight', 'Treasures', 'A fall', 'A duel', 'Back'];
 export const GAMES_MENU = ['Card table', 'Smoke rings', 'Smoke-ship', 'Staff table', 'Forge', '', '', 'Back'];
 export const ENCOUNTER_MENU = ['An Ent', 'A lock', 'A map fragment', 'A palantír', 'The marsh', '', '', 'Back'];
 export const FORGE_BUTTONS = ['Sword', 'Shield', '', '', '', '', '', 'Cancel'];
@@ -43,6 +47,7 @@ export async function fights(host: SceneHost): Promise<void> {
   else if (n === 3) longFight(host);
   else if (n === 4) treasures(host);
   else if (n === 5) fall(host);
+  else if (n === 6 && host.askPlayer && host.present) await duel(host as DuelHost);
 }
 
 function barrowWight(host: SceneHost): void {
