@@ -225,7 +225,16 @@ describe('staying signed in, in the real app', () => {
     driver = await start('java');
     await press(driver, 'java', 'Log in');
     await until(driver, `return document.querySelector('#tj-saved-accounts') !== null`);
-    expect(await ask(driver, `return [...document.querySelectorAll('#tj-saved-accounts option')].map((o) => o.value)`)).toEqual(['frodo', 'sam']);
+    expect(await ask(driver, `return [...document.querySelectorAll('#tj-saved-accounts [role="option"]')].map((o) => o.textContent)`)).toEqual(['frodo', 'sam']);
+    // The names are part of the window, under the field: OK and Cancel stay clear of them.
+    expect(
+      await ask(
+        driver,
+        `const list = document.getElementById('tj-saved-accounts').getBoundingClientRect();
+         const ok = [...document.querySelectorAll('.tj-window button')].find((b) => b.textContent === 'OK').getBoundingClientRect();
+         return list.bottom <= ok.top && list.height > 0`,
+      ),
+    ).toBe(true);
     await shot(driver, 'signin-java-account-name');
   }, 300_000);
 });
