@@ -44,7 +44,6 @@ import {
   markDevServer,
   settleViewport,
   SettingsAccessProvider,
-  type KeptAccounts,
   type ScreenServices,
 } from './screen/index.ts';
 import { pageAlertsFor } from './realm/alerts/index.ts';
@@ -181,20 +180,11 @@ settleViewport(window);
 lockPortraitWhenInstalled(window);
 if (isTestSite(window.location.hostname, site.realmHosts.test)) markDevServer(document);
 
-// The settings dialog's "Stay signed in" rows: the key store's accounts of the realm in play.
-const keptRealm = () => connection.realm ?? connection.plannedRealm() ?? '';
-const keptAccounts: KeptAccounts = {
-  enabled: signIn.enabled,
-  accounts: () => signIn.accounts(keptRealm()).then((list) => list.map((a) => a.name)),
-  forget: (name) => signIn.forget(keptRealm(), name),
-  signOut: () => signIn.signOut(keptRealm()),
-};
-
 const root = document.getElementById('root');
 if (root) {
   createRoot(root).render(
     <Provider store={store}>
-      <SettingsAccessProvider access={{ store: settingsStore, keepPlayingOffered: hostPresent, keptAccounts }}>
+      <SettingsAccessProvider access={{ store: settingsStore, keepPlayingOffered: hostPresent }}>
         <PlayScreen services={services} onFirstShow={startAfterFirstFrame} />
       </SettingsAccessProvider>
     </Provider>,

@@ -2,4 +2,4 @@
 // this module; nothing here may load with the first frame.
 export { AccountPicker, AccountPickerHost, ANOTHER_ACCOUNT, YOUR_ACCOUNT, pickerText, pickerTitle, type PickerLook } from './views/AccountPicker.tsx';
 export { AccountNameDialog, CHOOSE_PLACEHOLDER, OTHER_PLACEHOLDER, useAccountNameAnswer, pageStore } from './views/AccountNameDialog.tsx';
-export { SavedAccountsRow, StaySignedInRow, KEPT_HINT, NONE_KEPT_HINT, SAVED_HINT } from './views/SettingsRows.tsx';
+export { SavedAccountsRow, StaySignedInRow, keepsSignInKeys, KEPT_HINT, NONE_KEPT_HINT, SAVED_HINT } from './views/SettingsRows.tsx';

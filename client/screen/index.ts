@@ -14,4 +14,4 @@ export {
   isTextField,
 } from './page-rules.ts';
 export { flattenStory } from './story-lines.ts';
-export { SettingsAccessProvider, type SettingsAccess, type KeptAccounts } from './settings/index.ts';
+export { SettingsAccessProvider, type SettingsAccess } from './settings/index.ts';

@@ -1,6 +1,7 @@
 // The settings rows about signing in: the accounts this device stays signed in to, and the
-// account names it remembers. The settings dialog mounts them where they apply.
-import { Box, Button, Flex, Text, useToast } from '@chakra-ui/react';
+// account names it remembers. The settings dialog mounts them (the Device and Account pages) and
+// its style sheet lays them out like its other fields.
+import { Button, useToast } from '@chakra-ui/react';
 import { useEffect, useState } from 'react';
 import type { BridgeStore } from '../../link/host-bridge.ts';
 import type { SignInKeyStore } from '../key-store.ts';
@@ -15,18 +16,6 @@ export const NONE_KEPT_HINT =
   'No account stays signed in here. Say Yes when the game asks, after you sign in, and opening the app signs you in. Keep up to five accounts.';
 export const SAVED_HINT = 'Forget the account names this device remembers.';
 
-function Hint({ children }: { children: string }) {
-  return (
-    <Text fontSize="xs" opacity={0.7} mt={1}>
-      {children}
-    </Text>
-  );
-}
-
-function Label({ children }: { children: string }) {
-  return <Text fontWeight="semibold">{children}</Text>;
-}
-
 const localStorageOrNull = (): Storage | null => {
   try {
     return window.localStorage;
@@ -35,6 +24,14 @@ const localStorageOrNull = (): Storage | null => {
   }
 };
 
+function useNotice() {
+  const toast = useToast();
+  return (title: string, description?: string) => toast({ status: 'success', position: 'top', duration: 3000, title, description });
+}
+
+/** Whether the page keeps sign-in keys at all: the settings dialog shows its Device page for it. */
+export const keepsSignInKeys = (): boolean => pageSignIn()?.keyStore.enabled === true;
+
 interface StaySignedInProps {
   keyStore?: SignInKeyStore;
   realm?: string | null;
@@ -42,11 +39,12 @@ interface StaySignedInProps {
 
 /** "Stay signed in": the kept accounts of this realm, each with "Forget". Nothing without a key store. */
 export function StaySignedInRow({ keyStore = pageSignIn()?.keyStore, realm = pageSignIn()?.realm() ?? null }: StaySignedInProps) {
-  const toast = useToast();
+  const notice = useNotice();
   const [names, setNames] = useState<string[] | null>(null);
   const [busy, setBusy] = useState(false);
   const usable = keyStore?.enabled === true && realm !== null;
 
+  // Fetched each time the row is drawn anew, that is each time the dialog opens.
   useEffect(() => {
     if (!usable) return;
     let live = true;
@@ -60,11 +58,12 @@ export function StaySignedInRow({ keyStore = pageSignIn()?.keyStore, realm = pag
     };
   }, [usable, keyStore, realm]);
 
-  if (!usable || names === null) return null;
+  if (!usable) return null;
 
+  // After a change the row shows what the store now holds, not what it hoped to: a write the
+  // host refused forgets the whole list, and a row still listing those accounts would lie.
   const reread = async () => {
-    const list = await keyStore.accounts(realm);
-    const next = list.map((a) => a.name);
+    const next = (await keyStore.accounts(realm)).map((a) => a.name);
     setNames(next);
     return next;
   };
@@ -75,12 +74,7 @@ export function StaySignedInRow({ keyStore = pageSignIn()?.keyStore, realm = pag
       await keyStore.forget(realm, name);
       const left = await reread();
       if (left.some((n) => n.toLowerCase() === name.toLowerCase())) return;
-      toast({
-        status: 'success',
-        position: 'top',
-        title: name === '' ? 'Forgotten on this device' : `${name} forgotten on this device`,
-        description: 'Next time that account asks for its password.',
-      });
+      notice(name === '' ? 'Forgotten on this device' : `${name} forgotten on this device`, 'Next time that account asks for its password.');
     } catch {
       // the store failed: the list stays as it was and nothing is announced
     } finally {
@@ -94,7 +88,7 @@ export function StaySignedInRow({ keyStore = pageSignIn()?.keyStore, realm = pag
       await keyStore.signOut(realm);
       const left = await reread();
       if (left.length > 0) return;
-      toast({ status: 'success', position: 'top', title: 'Signed out on this device', description: 'Next time the app asks for your password.' });
+      notice('Signed out on this device', 'Next time the app asks for your password.');
     } catch {
       // as above
     } finally {
@@ -103,27 +97,27 @@ export function StaySignedInRow({ keyStore = pageSignIn()?.keyStore, realm = pag
   };
 
   return (
-    <Box className="stay-signed-in">
-      <Label>Stay signed in</Label>
-      {names.length > 0 && (
-        <Box as="ul" className="kept-accounts" listStyleType="none" m={0} mt={2}>
+    <div className="settings-field stay-signed-in">
+      <div className="settings-field-label">Stay signed in</div>
+      {names !== null && <div className="settings-hint">{names.length > 0 ? KEPT_HINT : NONE_KEPT_HINT}</div>}
+      {names !== null && names.length > 0 && (
+        <ul className="kept-accounts">
           {names.map((name) => (
-            <Flex as="li" key={name} align="center" justify="space-between" gap={2} py={1}>
-              <Text overflowWrap="anywhere">{name === '' ? YOUR_ACCOUNT : name}</Text>
+            <li key={name}>
+              <span className="kept-account-name">{name === '' ? YOUR_ACCOUNT : name}</span>
               <Button size="xs" variant="outline" isDisabled={busy} aria-label={`Forget ${name === '' ? 'this account' : name}`} onClick={() => void forget(name)}>
                 Forget
               </Button>
-            </Flex>
+            </li>
           ))}
-        </Box>
+        </ul>
       )}
-      {names.length > 1 && (
-        <Button size="xs" mt={1} isDisabled={busy} onClick={() => void forgetAll()}>
+      {names !== null && names.length > 1 && (
+        <Button size="sm" mt={2} variant="outline" isDisabled={busy} onClick={() => void forgetAll()}>
           Forget All
         </Button>
       )}
-      <Hint>{names.length > 0 ? KEPT_HINT : NONE_KEPT_HINT}</Hint>
-    </Box>
+    </div>
   );
 }
 
@@ -134,21 +128,22 @@ interface SavedAccountsProps {
 
 /** "Saved accounts": forgets the names offered by the account-name question, and the last sign-in's name. */
 export function SavedAccountsRow({ store = pageStore(), storage = localStorageOrNull }: SavedAccountsProps) {
-  const toast = useToast();
+  const notice = useNotice();
   return (
-    <Box className="saved-accounts">
-      <Label>Saved accounts</Label>
-      <Hint>{SAVED_HINT}</Hint>
+    <div className="settings-field saved-accounts">
+      <div className="settings-field-label">Saved accounts</div>
+      <div className="settings-hint">{SAVED_HINT}</div>
       <Button
-        size="xs"
+        size="sm"
         mt={2}
+        variant="outline"
         onClick={() => {
           clearSavedAccountData(store, storage);
-          toast({ status: 'success', position: 'top', title: 'Account data cleared' });
+          notice('Account data cleared');
         }}
       >
         Clear Saved Account Data
       </Button>
-    </Box>
+    </div>
   );
 }

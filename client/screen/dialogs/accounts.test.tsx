@@ -110,14 +110,14 @@ describe.each([
   it('with nothing saved shows a plain field', () => {
     const { field } = ask();
     expect(field().placeholder).toBe('');
-    expect(screen.getAllByRole('dialog').at(-1)!.querySelector('select, datalist')).toBeNull();
+    expect(screen.getAllByRole('dialog').at(-1)!.querySelector('select, datalist, [role="listbox"]')).toBeNull();
   });
 
   it('offers only the text names of a damaged list, each once', () => {
     bridge.items.accounts = [{ name: 'frodo' }, 'sam', { name: 7 }, null, { name: 'frodo' }, { name: 'merry' }];
     ask();
     const box = screen.getAllByRole('dialog').at(-1)!;
-    const offered = [...box.querySelectorAll('option')].map((o) => o.value).filter((v) => v !== '');
+    const offered = [...box.querySelectorAll('option, [role="option"]')].map((o) => (o instanceof HTMLOptionElement ? o.value : o.textContent)).filter((v) => v !== '');
     expect(offered).toEqual(['frodo', 'merry']);
   });
 
@@ -142,11 +142,62 @@ describe.each([
       expect(saved()).toEqual(['frodo', 'sam']);
     });
   } else {
-    it('suggests the saved names in the field', () => {
-      bridge.items.accounts = [{ name: 'frodo' }, { name: 'sam' }];
+    // The names are drawn in the page, under the field: a native suggestion list would open as
+    // a desktop window of its own over OK and Cancel.
+    const suggested = () => [...document.querySelectorAll('#tj-saved-accounts [role="option"]')].map((o) => o.textContent);
+    const key = (field: HTMLElement, k: string) => fireEvent.keyDown(field, { key: k });
+
+    it.each<[string, string[], string, string[]]>([
+      ['every saved name on an empty field', ['frodo', 'sam'], '', ['frodo', 'sam']],
+      ['the names that begin with the typed text, letter case ignored', ['frodo', 'fredegar', 'sam'], 'FR', ['frodo', 'fredegar']],
+      ['nothing once the field holds a whole name', ['frodo', 'sam'], 'Frodo', []],
+      ['nothing when no name begins so', ['frodo', 'sam'], 'x', []],
+    ])('suggests %s', (_what, names, typed, shown) => {
+      bridge.items.accounts = names.map((name) => ({ name }));
       const { field } = ask();
-      const list = document.getElementById(field().getAttribute('list')!)!;
-      expect([...list.querySelectorAll('option')].map((o) => o.value)).toEqual(['frodo', 'sam']);
+      if (typed) fireEvent.change(field(), { target: { value: typed } });
+      expect(suggested()).toEqual(shown);
+      expect(field().getAttribute('aria-expanded')).toBe(String(shown.length > 0));
+      expect(document.querySelector('datalist')).toBeNull();
+    });
+
+    it('Down and Enter put a suggestion in the field; a second Enter sends it', () => {
+      bridge.items.accounts = [{ name: 'frodo' }, { name: 'sam' }];
+      const { field, recorded } = ask();
+      key(field(), 'ArrowDown');
+      key(field(), 'ArrowDown');
+      expect(document.getElementById(field().getAttribute('aria-activedescendant')!)!.textContent).toBe('sam');
+      key(field(), 'Enter');
+      expect(field().value).toBe('sam');
+      expect(recorded.answers).toEqual([]);
+      key(field(), 'Enter');
+      expect(recorded.answers).toEqual(['sam']);
+    });
+
+    it('Up wraps to the last name, Escape lets go of it and leaves the window open', () => {
+      bridge.items.accounts = [{ name: 'frodo' }, { name: 'sam' }];
+      const { field, recorded } = ask();
+      key(field(), 'ArrowUp');
+      expect(screen.getByRole('option', { selected: true }).textContent).toBe('sam');
+      key(field(), 'Escape');
+      expect(screen.queryByRole('option', { selected: true })).toBeNull();
+      expect(recorded.cancels).toBe(0);
+      expect(field().isConnected).toBe(true);
+      key(field(), 'Enter');
+      expect(recorded.answers).toEqual(['']);
+    });
+
+    it('a click on a name fills the field and keeps the focus there', () => {
+      bridge.items.accounts = [{ name: 'frodo' }, { name: 'sam' }];
+      const { field, recorded } = ask();
+      const sam = screen.getByRole('option', { name: 'sam' });
+      expect(fireEvent.mouseDown(sam)).toBe(false); // the press does not take the focus
+      fireEvent.click(sam);
+      expect(field().value).toBe('sam');
+      expect(document.activeElement).toBe(field());
+      expect(suggested()).toEqual([]);
+      fireEvent.click(screen.getByRole('button', { name: 'OK' }));
+      expect(recorded.answers).toEqual(['sam']);
     });
   }
 

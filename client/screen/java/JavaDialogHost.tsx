@@ -17,6 +17,7 @@ import { useCoordinatesAnswer, useDialogActions, usePlayerNames } from '../dialo
 import { WindowFrame } from './WindowFrame.tsx';
 import { ACCOUNT_NAME_QUESTION } from '../../accounts/index.ts';
 import { pageStore, useAccountNameAnswer } from '../../accounts/views.ts';
+import { useSavedNameList } from './saved-name-list.tsx';
 
 function onEnter(action: () => void) {
   return (event: KeyboardEvent) => {
@@ -61,26 +62,24 @@ function QuestionWindow({ kind, question }: { kind: 'string' | 'password'; quest
 export function AccountNameWindow({ question, store = pageStore() }: { question: string; store?: ReturnType<typeof pageStore> }) {
   const { names, value, setValue, send, cancelAndClose } = useAccountNameAnswer(store);
   const field = useFocus<HTMLInputElement>();
+  const suggestions = useSavedNameList(names, value, setValue);
   return (
     <WindowFrame title="" onClose={cancelAndClose}>
       <div className="tj-question">{question}</div>
-      <input
-        ref={field}
-        className="tj-field"
-        size={16}
-        list={names.length > 0 ? 'tj-saved-accounts' : undefined}
-        value={value}
-        onChange={(e) => setValue(e.target.value)}
-        onKeyDown={onEnter(send)}
-        autoComplete="off"
-      />
-      {names.length > 0 && (
-        <datalist id="tj-saved-accounts">
-          {names.map((name) => (
-            <option key={name} value={name} />
-          ))}
-        </datalist>
-      )}
+      <div className="tj-suggest">
+        <input
+          ref={field}
+          className="tj-field"
+          size={16}
+          value={value}
+          onChange={(e) => setValue(e.target.value)}
+          onKeyDown={(e) => suggestions.onKey(e) || onEnter(send)(e)}
+          autoComplete="off"
+          aria-label={question}
+          {...suggestions.fieldProps}
+        />
+        {suggestions.list}
+      </div>
       <OkCancel onOk={send} onCancel={cancelAndClose} />
     </WindowFrame>
   );

@@ -1,5 +1,5 @@
-import { Button, Select, Switch, Tab, TabList, TabPanel, TabPanels, Tabs, useToast } from '@chakra-ui/react';
-import { useEffect, useId, useState, type ReactNode } from 'react';
+import { Select, Switch, Tab, TabList, TabPanel, TabPanels, Tabs } from '@chakra-ui/react';
+import { useId, useState, type ReactNode } from 'react';
 import { useDispatch, useSelector } from 'react-redux';
 import {
   appearanceOf,
@@ -14,9 +14,9 @@ import { APPEARANCE_CHOICES } from '../kit/index.ts';
 import { ModalFrame } from '../kit/ModalFrame.tsx';
 import { useServices } from '../kit/services.tsx';
 import { AlertsSection } from '../../realm/alerts/AlertsSection.tsx';
-import { clearSavedAccountData } from '../../accounts/index.ts';
+import { SavedAccountsRow, StaySignedInRow, keepsSignInKeys } from '../../accounts/views.ts';
 import { closeCornerWindow, useCornerWindow } from './corner-windows.ts';
-import { useSettingsAccess, type KeptAccounts } from './settings-access.tsx';
+import { useSettingsAccess } from './settings-access.tsx';
 import {
   clampTab,
   rememberTab,
@@ -27,16 +27,6 @@ import {
   type SettingsTab,
 } from './settings-model.ts';
 import './settings.css';
-
-type BridgeStoreLike = Parameters<typeof clearSavedAccountData>[0];
-
-const localStorageOrNull = (): Storage | null => {
-  try {
-    return window.localStorage;
-  } catch {
-    return null;
-  }
-};
 
 const STYLE_CHOICES = [
   { value: 'modern', label: 'Modern' },
@@ -187,87 +177,12 @@ function WeatherPage({ copy, immediate }: { copy: Settings; immediate: Change })
   );
 }
 
-function useNotice() {
-  const toast = useToast();
-  return (title: string, description?: string) =>
-    toast({ title, description, status: 'success', position: 'top', duration: 3000 });
-}
-
-const KEPT_HINT =
-  'Opening the app signs in to these accounts without a password (with more than one, it asks which). ' +
-  'Forget one and it asks for that account\'s password next time. In the game, /signout everywhere signs out every device of your account.';
-const NONE_KEPT_HINT =
-  'No account stays signed in here. Say Yes when the game asks, after you sign in, and opening the app signs you in. Keep up to five accounts.';
-
-function KeptAccountsField({ kept, names, setNames }: { kept: KeptAccounts; names: readonly string[]; setNames: (names: readonly string[]) => void }) {
-  const notice = useNotice();
-  const forget = (name: string) => {
-    kept.forget(name).then(
-      () => {
-        setNames(names.filter((n) => n !== name));
-        notice(name === '' ? 'Forgotten on this device' : `${name} forgotten on this device`, 'Next time that account asks for its password.');
-      },
-      () => {},
-    );
-  };
-  const forgetAll = () => {
-    kept.signOut().then(
-      () => {
-        setNames([]);
-        notice('Signed out on this device', 'Next time the app asks for your password.');
-      },
-      () => {},
-    );
-  };
-  return (
-    <div className="settings-field">
-      <div className="settings-field-label">Stay signed in</div>
-      <div className="settings-hint">{names.length > 0 ? KEPT_HINT : NONE_KEPT_HINT}</div>
-      {names.length > 0 && (
-        <ul className="kept-accounts">
-          {names.map((name) => (
-            <li key={name}>
-              <span>{name === '' ? 'Your account' : name}</span>
-              <Button size="xs" variant="outline" aria-label={`Forget ${name === '' ? 'this account' : name}`} onClick={() => forget(name)}>
-                Forget
-              </Button>
-            </li>
-          ))}
-        </ul>
-      )}
-      {names.length > 1 && (
-        <Button size="sm" mt={2} variant="outline" onClick={forgetAll}>
-          Forget All
-        </Button>
-      )}
-    </div>
-  );
-}
-
 function LastPage({ copy, onSave, staff }: { copy: Settings; onSave: Change; staff: boolean }) {
   const { store } = useSettingsAccess();
-  const notice = useNotice();
   const legacy = uiStyleOf(copy) === 'legacy';
   return (
     <div className="settings-page">
-      {legacy && (
-        <div className="settings-field">
-          <div className="settings-field-label">Saved accounts</div>
-          <div className="settings-hint">Forget the account names this device remembers.</div>
-          <Button
-            size="sm"
-            mt={2}
-            variant="outline"
-            onClick={() => {
-              // The last sign-in's name goes too: it would otherwise still offer "Continue as".
-              clearSavedAccountData(store as BridgeStoreLike, localStorageOrNull);
-              notice('Account data cleared');
-            }}
-          >
-            Clear Saved Account Data
-          </Button>
-        </div>
-      )}
+      {legacy && <SavedAccountsRow store={store} />}
       {staff && (
         <ChoiceField
           label="Realm"
@@ -290,27 +205,12 @@ const selectSettings = (s: ClientState) => s.settings;
 function SettingsWindow({ onClose }: { onClose: () => void }) {
   const applied = useSelector(selectSettings);
   const dispatch = useDispatch();
-  const { store, keepPlayingOffered, keptAccounts } = useSettingsAccess();
+  const { store, keepPlayingOffered } = useSettingsAccess();
   const services = useServices();
   const [copy, setCopy] = useState<Settings>(() => ({ ...applied, uiStyle: uiStyleOf(applied) }));
   const [chosen, setChosen] = useState(rememberedTab);
   const [staff] = useState(() => services.isStaff());
-  const [kept, setKept] = useState<readonly string[]>([]);
-  const keepsKeys = keptAccounts?.enabled === true;
-
-  useEffect(() => {
-    if (!keptAccounts?.enabled) return;
-    let current = true;
-    keptAccounts.accounts().then(
-      (names) => {
-        if (current) setKept([...names]);
-      },
-      () => {},
-    );
-    return () => {
-      current = false;
-    };
-  }, [keptAccounts]);
+  const [keepsKeys] = useState(keepsSignInKeys);
 
   const tabs = settingsTabs({ style: uiStyleOf(copy), staff, keepsSignInKeys: keepsKeys, keepPlayingOffered });
   const index = clampTab(chosen, tabs.length);
@@ -353,7 +253,7 @@ function SettingsWindow({ onClose }: { onClose: () => void }) {
                 onChange={(v) => immediate('keepPlaying', v)}
               />
             )}
-            {keptAccounts?.enabled && <KeptAccountsField kept={keptAccounts} names={kept} setNames={setKept} />}
+            {keepsKeys && <StaySignedInRow />}
           </div>
         );
       default:

@@ -2,4 +2,4 @@
 // composition module hands in. The dialogs themselves load with the late dialog layer.
 export { ChangelogButton, SettingsButton } from './corner-glyphs.tsx';
 export { openCornerWindow, closeCornerWindow, useCornerWindow, type CornerWindow } from './corner-windows.ts';
-export { SettingsAccessProvider, useSettingsAccess, type SettingsAccess, type KeptAccounts } from './settings-access.tsx';
+export { SettingsAccessProvider, useSettingsAccess, type SettingsAccess } from './settings-access.tsx';

@@ -1,27 +1,12 @@
 import { createContext, useContext, type ReactNode } from 'react';
 import type { SettingsStore } from '../../state/index.ts';
 
-/**
- * The accounts this device keeps signed in, as the sign-in key store offers them. Each call may
- * fail (the system's secret store is locked or gone); the settings dialog then leaves its list
- * as it was.
- */
-export interface KeptAccounts {
-  /** Whether this host keeps sign-in keys at all. */
-  enabled: boolean;
-  accounts(): Promise<readonly string[]>;
-  forget(account: string): Promise<void>;
-  /** Signs this device out of every kept account. */
-  signOut(): Promise<void>;
-}
-
 /** What the settings dialog needs from outside the page's store. */
 export interface SettingsAccess {
   /** The host bridge's store, where the settings record is kept whole. */
   store: SettingsStore;
   /** The host can hide its window and keep playing (a plain browser cannot). */
   keepPlayingOffered: boolean;
-  keptAccounts?: KeptAccounts;
 }
 
 // Without a store the dialog still changes the page's settings for this session.

@@ -5,7 +5,10 @@ import { createClientStore, type Settings, type SettingsStore } from '../../stat
 import { PlayScreen } from '../PlayScreen.tsx';
 import { recordingServices, renderScreen } from '../testing.tsx';
 import { closeCornerWindow, openCornerWindow } from './corner-windows.ts';
-import { SettingsAccessProvider, type KeptAccounts, type SettingsAccess } from './settings-access.tsx';
+import { SettingsAccessProvider, type SettingsAccess } from './settings-access.tsx';
+import { createSignInKeyStore, registerPageSignIn } from '../../accounts/index.ts';
+import { fakeHost, keyOf, storedNames } from '../../accounts/fake-host.ts';
+import { AWAY_LOGIN_KEY } from '../../state/index.ts';
 import { SettingsDialog } from './SettingsDialog.tsx';
 
 function recordingStore(initial: Settings) {
@@ -112,11 +115,13 @@ describe('settings: immediate and on-save fields', () => {
     expect(screen.getByRole('tab', { name, selected: true })).toBeTruthy();
   });
 
-  it('clearing saved account data resets the stored account names', async () => {
+  it('clearing saved account data resets the stored account names and the last sign-in\'s account', async () => {
+    localStorage.setItem(AWAY_LOGIN_KEY, JSON.stringify({ account: 'frodo', passkey: false }));
     const { resets } = openSettings({ uiStyle: 'legacy' });
     tab('Account');
     press('Clear Saved Account Data');
     expect(resets).toEqual(['accounts']);
+    expect(localStorage.getItem(AWAY_LOGIN_KEY)).toBeNull();
     expect(await screen.findByText('Account data cleared')).toBeTruthy();
   });
 
@@ -128,16 +133,16 @@ describe('settings: immediate and on-save fields', () => {
 });
 
 describe('settings: the device tab', () => {
-  function kept(names: string[], fail = false) {
-    const calls: string[] = [];
-    const accounts: KeptAccounts = {
-      enabled: true,
-      accounts: () => (fail ? Promise.reject(new Error('locked')) : Promise.resolve(names)),
-      forget: (name) => (calls.push(`forget ${name}`), fail ? Promise.reject(new Error('locked')) : Promise.resolve()),
-      signOut: () => (calls.push('signOut'), Promise.resolve()),
-    };
-    return { accounts, calls };
+  // The page's one key store, over a stand-in for the host's credential store.
+  function keepAccounts(names: string[]) {
+    const host = fakeHost();
+    if (names.length > 0) {
+      host.lists.set('main', JSON.stringify({ v: 2, accounts: names.map((name, i) => ({ name, key: keyOf(String(i + 1)), used: 10 - i })) }));
+    }
+    registerPageSignIn({ keyStore: createSignInKeyStore({ listStore: host.listStore, keyStore: host.keyStore }), realm: () => 'main' });
+    return host;
   }
+  afterEach(() => registerPageSignIn({ keyStore: createSignInKeyStore({}), realm: () => null }));
 
   it('keep playing switches at once, with the hint of its state', () => {
     const { stored } = openSettings({}, { access: { keepPlayingOffered: true } });
@@ -148,34 +153,68 @@ describe('settings: the device tab', () => {
     expect(screen.getByText('Closing the window quits the app and leaves the realm.')).toBeTruthy();
   });
 
-  it('forgets one kept account; with one left there is no Forget All', async () => {
-    const { accounts, calls } = kept(['Frodo', '']);
-    openSettings({}, { access: { keptAccounts: accounts } });
+  it.each([
+    ['no key store and no keep playing', false, false, false],
+    ['a key store', true, false, true],
+    ['keep playing alone', false, true, true],
+  ])('with %s the Device tab is there: %s', (_what, keys, keepPlaying, shown) => {
+    if (keys) keepAccounts([]);
+    openSettings({}, { access: { keepPlayingOffered: keepPlaying } });
+    expect(screen.queryByRole('tab', { name: 'Device' }) !== null).toBe(shown);
+    if (!shown) return;
     tab('Device');
-    await screen.findByText('Your account');
-    expect(screen.getByRole('button', { name: 'Forget All' })).toBeTruthy();
+    expect(screen.queryByText('Stay signed in') !== null).toBe(keys);
+  });
+
+  it('lists the kept accounts under their hint, newest first, and forgets one; with one left there is no Forget All', async () => {
+    const host = keepAccounts(['Frodo', '']);
+    openSettings({});
+    tab('Device');
+    const list = await screen.findByRole('list');
+    expect(list.className).toContain('kept-accounts');
+    expect(within(list).getAllByRole('listitem').map((li) => li.firstChild!.textContent)).toEqual(['Frodo', 'Your account']);
+    // The hint comes first, then the list, then "Forget All" under it.
+    const field = list.closest('.settings-field')!;
+    expect(field.querySelector('.settings-hint')!.textContent).toMatch(/^Opening the app signs in to these accounts/);
+    expect([...field.children].map((c) => c.className.split(' ')[0])).toEqual(['settings-field-label', 'settings-hint', 'kept-accounts', expect.any(String)]);
     fireEvent.click(screen.getByRole('button', { name: 'Forget Frodo' }));
     await screen.findByText('Frodo forgotten on this device');
-    expect(calls).toEqual(['forget Frodo']);
-    expect(screen.queryByRole('button', { name: 'Forget All' })).toBeNull();
+    expect(storedNames(host)).toEqual(['']);
+    await waitFor(() => expect(screen.queryByRole('button', { name: 'Forget All' })).toBeNull());
     expect(screen.getByRole('button', { name: 'Forget this account' })).toBeTruthy();
   });
 
   it('Forget All signs the device out and empties the list', async () => {
-    const { accounts, calls } = kept(['Frodo', 'Sam']);
-    openSettings({}, { access: { keptAccounts: accounts } });
+    const host = keepAccounts(['Frodo', 'Sam']);
+    openSettings({});
     tab('Device');
     fireEvent.click(await screen.findByRole('button', { name: 'Forget All' }));
     await screen.findByText('Signed out on this device');
-    expect(calls).toEqual(['signOut']);
-    expect(screen.getByText(/No account stays signed in here/)).toBeTruthy();
+    expect(host.lists.has('main')).toBe(false);
+    await waitFor(() => expect(screen.getByText(/No account stays signed in here/)).toBeTruthy());
   });
 
-  it('a failing key store leaves the list as it was and says nothing', async () => {
-    const { accounts } = kept(['Frodo'], true);
-    openSettings({}, { access: { keptAccounts: accounts } });
+  it('after a write the host refused, the list shows what the device still keeps: nothing', async () => {
+    const host = keepAccounts(['Frodo', 'Sam']);
+    openSettings({});
+    tab('Device');
+    await screen.findByRole('button', { name: 'Forget Sam' });
+    const set = host.listStore.set;
+    host.listStore.set = () => Promise.reject(new Error('refused'));
+    fireEvent.click(screen.getByRole('button', { name: 'Forget Sam' }));
+    await waitFor(() => expect(screen.getByText(/No account stays signed in here/)).toBeTruthy());
+    host.listStore.set = set;
+    expect(screen.queryByRole('button', { name: 'Forget Frodo' })).toBeNull();
+    expect(host.lists.has('main')).toBe(false);
+  });
+
+  it('a key store that cannot be read shows no kept account', async () => {
+    const host = keepAccounts(['Frodo']);
+    host.failing = true;
+    openSettings({});
     tab('Device');
     await waitFor(() => expect(screen.getByText(/No account stays signed in here/)).toBeTruthy());
+    expect(screen.queryByRole('list')).toBeNull();
   });
 });
 

@@ -143,6 +143,22 @@ describe('staying signed in, in the real app', () => {
     await snapshotWindow(session, name).catch((error: unknown) => console.warn(`the picture ${name} failed: ${String(error)}`));
   }
 
+  /** Opens the settings at the Device page, takes its picture and closes it; gives the kept names shown. */
+  async function keptInSettings(driver: WebDriver, style: Style): Promise<string[]> {
+    await driver.executeScript(`document.querySelector('.ui-' + arguments[0] + ' .settings-btn').click()`, style);
+    await until(driver, `return document.querySelector('[data-testid="settings-dialog"]') !== null`);
+    await driver.executeScript(`[...document.querySelectorAll('.settings-tab')].find((t) => t.textContent === 'Device').click()`);
+    const names = await until<string[]>(
+      driver,
+      `const rows = [...document.querySelectorAll('.kept-accounts li')];
+       return rows.length > 0 ? rows.map((li) => li.firstChild.textContent) : null`,
+    );
+    await shot(driver, `signin-${style}-settings-kept`);
+    await driver.executeScript(`[...document.querySelectorAll('[role="dialog"] button')].filter((b) => b.textContent === 'Close').at(-1).click()`);
+    await until(driver, `return document.querySelector('[data-testid="settings-dialog"]') === null`);
+    return names;
+  }
+
   const keysOf = (account: string) => [...sim.world.signInKeys].filter(([, owner]) => owner === account).map(([key]) => key);
 
   it('keeps accounts through restarts, asks which, switches, and forgets revoked and signed-out keys', async () => {
@@ -177,6 +193,7 @@ describe('staying signed in, in the real app', () => {
     await press(driver, 'modern', 'Yes');
     await waitFor(keyring, (names) => names?.length === 2, 20_000);
     expect(await keyring()).toEqual(['Sam', 'Frodo']);
+    expect(await keptInSettings(driver, 'modern')).toEqual(['Sam', 'Frodo']);
 
     // Two kept accounts: "Which account?", newest first; "Another account" offers no key.
     driver = await start('legacy');
@@ -184,6 +201,7 @@ describe('staying signed in, in the real app', () => {
     await shot(driver, 'signin-legacy-picker-open');
     await pick(driver, 'Another account');
     expect(await offeredKey()).toBe('');
+    expect(await keptInSettings(driver, 'legacy')).toEqual(['Sam', 'Frodo']);
     await press(driver, 'legacy', 'Log in');
     await until(driver, `return document.querySelector('.account-name-dialog') !== null`);
     await shot(driver, 'signin-legacy-account-name');
@@ -194,6 +212,8 @@ describe('staying signed in, in the real app', () => {
     await shot(driver, 'signin-java-picker-open');
     await pick(driver, 'Frodo');
     await waitForStory(driver, 'Signed in as Frodo on this device.');
+    // Frodo's sign-in brought a fresh key: Frodo is now the newest.
+    expect(await keptInSettings(driver, 'java')).toEqual(['Frodo', 'Sam']);
     await press(driver, 'java', 'Switch account');
     expect(await picker(driver)).toEqual({ title: 'Switch account', names: ['Sam', 'Another account'] });
     await shot(driver, 'signin-java-picker-switch');
@@ -225,7 +245,16 @@ describe('staying signed in, in the real app', () => {
     driver = await start('java');
     await press(driver, 'java', 'Log in');
     await until(driver, `return document.querySelector('#tj-saved-accounts') !== null`);
-    expect(await ask(driver, `return [...document.querySelectorAll('#tj-saved-accounts option')].map((o) => o.value)`)).toEqual(['frodo', 'sam']);
+    expect(await ask(driver, `return [...document.querySelectorAll('#tj-saved-accounts [role="option"]')].map((o) => o.textContent)`)).toEqual(['frodo', 'sam']);
+    // The names are part of the window, under the field: OK and Cancel stay clear of them.
+    expect(
+      await ask(
+        driver,
+        `const list = document.getElementById('tj-saved-accounts').getBoundingClientRect();
+         const ok = [...document.querySelectorAll('.tj-window button')].find((b) => b.textContent === 'OK').getBoundingClientRect();
+         return list.bottom <= ok.top && list.height > 0`,
+      ),
+    ).toBe(true);
     await shot(driver, 'signin-java-account-name');
   }, 300_000);
 });
