@@ -63,6 +63,8 @@ function PasskeyStep({ request, look = 'modern', road: givenRoad, service: given
   const [message, setMessage] = useState('');
   const [done, setDone] = useState(false);
   const [running, setRunning] = useState(false);
+  // Read synchronously: two clicks before a redraw must not start two ceremonies.
+  const busy = useRef(false);
   const stopPoll = useRef<(() => void) | null>(null);
   const finished = useRef(false);
   const alive = useRef(true);
@@ -110,6 +112,7 @@ function PasskeyStep({ request, look = 'modern', road: givenRoad, service: given
   };
 
   const usePasskey = async () => {
+    busy.current = true;
     setStarted(true);
     setMessage('');
     setRunning(true);
@@ -133,12 +136,13 @@ function PasskeyStep({ request, look = 'modern', road: givenRoad, service: given
       setMessage(error instanceof Error && error.message ? error.message : String(error));
       setStarted(false);
     } finally {
+      busy.current = false;
       if (alive.current) setRunning(false);
     }
   };
 
   const press = () => {
-    if (done || running) return;
+    if (done || busy.current) return;
     if (road === 'page') void usePasskey();
     else openBrowser();
   };

@@ -15,7 +15,7 @@ import { ChangelogDialog } from '../settings/ChangelogDialog.tsx';
 import { SettingsDialog } from '../settings/SettingsDialog.tsx';
 import { DeedsWindow } from '../../realm/deeds/DeedsWindow.tsx';
 import { WeatherMapDialog } from '../../realm/clock/WeatherMapDialog.tsx';
-import { AccountPickerHost } from '../../accounts/views.ts';
+import { AccountPickerHost, PasskeyDialog } from '../../accounts/views.ts';
 
 export type DialogLook = 'modern' | 'legacy' | 'java';
 
@@ -34,6 +34,7 @@ export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: R
       <DeedsWindow legacy={look === 'legacy'} />
       <WeatherMapDialog legacy={look === 'legacy'} />
       <AccountPickerHost look={look} />
+      <PasskeyDialog look={look} />
       <RealmOverlays modern={look === 'modern'} />
       {overlays}
     </ChakraProvider>
