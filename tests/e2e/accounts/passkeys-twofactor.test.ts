@@ -13,7 +13,7 @@ import { fromBase32, totp } from '../../../realm-sim/src/realm/twofactor.ts';
 import { driveApp, snapshotWindow, waitFor, type DrivenApp } from '../support/app.ts';
 import { startDesktopSession, type DesktopSession } from '../support/desktop.ts';
 import { answer, ask, typeAnswer, until, waitForStory } from '../screen/app-play.ts';
-import type { Style } from '../screen/play.ts';
+import { DESKTOP, type Style } from '../screen/play.ts';
 
 const run = promisify(execFile);
 type Sim = Awaited<ReturnType<typeof startRealmSim>>;
@@ -88,7 +88,7 @@ describe('passkeys and two-factor set-up, in the real app', () => {
   async function start(style: Style): Promise<WebDriver> {
     await app?.quit();
     app = await driveApp(session);
-    await app.driver.manage().window().setRect({ width: 1100, height: 800 });
+    await app.driver.manage().window().setRect(DESKTOP);
     await app.driver.get(`talvane://app/index.html?style=${style}`);
     await until<boolean>(app.driver, `return document.querySelector('.ui-${style}') !== null`);
     return app.driver;
@@ -138,7 +138,14 @@ describe('passkeys and two-factor set-up, in the real app', () => {
     await answer(driver, style, 'Thalion');
 
     // Two-factor set-up: the code in the password prompt reads back as the realm's address.
-    const field = await until<{ sendKeys(...k: string[]): Promise<void> }>(driver, `return document.querySelector(arguments[0])`, CHAT_FIELD[style]);
+    await waitForStory(driver, 'steps into');
+    const field = await until<{ sendKeys(...k: string[]): Promise<void> }>(
+      driver,
+      `const f = document.querySelector(arguments[0]);
+       return f && !f.disabled && f.getClientRects().length > 0 ? f : null;`,
+      CHAT_FIELD[style],
+    );
+    await driver.executeScript('arguments[0].scrollIntoView({ block: "center" }); arguments[0].focus()', field);
     await field.sendKeys('/2fa', Key.ENTER);
     await until<boolean>(driver, `return document.querySelector('[role="dialog"] svg[aria-label="Set-up code"]') !== null`);
     const picture = await shot(driver, `twofactor-${style}-code`);
