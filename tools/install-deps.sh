@@ -14,6 +14,8 @@ packages=(
   desktop-file-utils appstream lintian dpkg-dev file
   # the realm windows draw their weather and deeds with emoji; screenshots need a font for them
   fonts-noto-color-emoji
+  # reads the two-factor set-up code back from a screenshot
+  zbar-tools
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -28,3 +28,5 @@ export {
 } from './saved-names.ts';
 export { pageSignIn, registerPageSignIn, type PageSignIn } from './page.ts';
 export { startSignedIn, type GameStart } from './start.ts';
+export { GAME_WEB_DOMAINS, isGameDomain, offersWebAuthn, passkeyRoad, type PasskeyRoad } from './passkeys/road.ts';
+export { passkeyService, PasskeyServiceError, SERVICE_UNAVAILABLE, type PasskeyService } from './passkeys/service.ts';

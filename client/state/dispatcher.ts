@@ -25,7 +25,7 @@ import {
   type StuckDetector,
 } from './seams.ts';
 import { eightLabels } from './slices/buttons.ts';
-import { clear as clearDialog, setCurrent, setEncounter, type DialogKind } from './slices/dialog.ts';
+import { clear as clearDialog, setCurrent, setEncounter, setPasskeyRequest, type DialogKind } from './slices/dialog.ts';
 import type { ClientState, TreeLook } from './store.ts';
 import { replaceTitles } from './titles.ts';
 
@@ -226,6 +226,7 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
     // Whoever the list showed was in the realm with this game, not with the closed one.
     dispatch(clearCharacter());
     dispatch(clearPlayers());
+    dispatch(setPasskeyRequest(undefined));
     openDialog('connectionClosed', null);
   }
 
@@ -263,6 +264,8 @@ export function createPacketDispatcher(options: PacketDispatcherOptions): Packet
     dispatch(clearMessages());
   });
   on([P.HANDSHAKE_PACKET], (_args, type) => {
+    // A new game: a passkey step the last one asked for must not press this one's buttons.
+    dispatch(setPasskeyRequest(undefined));
     connection.sendHandshakeAnswer().catch((error: unknown) => console.error(`Error handling packet ${type}:`, error));
   });
   on([P.PING_PACKET], () => connection.sendPing());

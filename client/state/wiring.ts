@@ -3,7 +3,7 @@ import { pacedData, type Arrival, type ConnectionScreen, type DialogOpener, type
 import { clearCharacter } from './actions.ts';
 import type { PacketDispatcher } from './dispatcher.ts';
 import type { RealmRestart } from './seams.ts';
-import { setCurrent, type DialogKind } from './slices/dialog.ts';
+import { setCurrent, setPasskeyRequest, type DialogKind } from './slices/dialog.ts';
 import type { ClientState } from './store.ts';
 
 interface StoreLike {
@@ -15,6 +15,8 @@ interface StoreLike {
 export function storeScreen(store: StoreLike): ConnectionScreen & DialogOpener {
   return {
     openDialog(kind, data) {
+      // The game that asked for a passkey step is gone: its buttons are not the next game's.
+      if (kind === 'connectionClosed' || kind === 'connectionFailed') store.dispatch(setPasskeyRequest(undefined));
       store.dispatch(setCurrent({ type: kind as DialogKind, data }));
     },
     currentDialog: () => store.getState().dialog.type ?? null,

@@ -7,6 +7,7 @@ import type { RealmConnection, RecordedPacket } from './realm/connection.ts';
 import { World } from './realm/world.ts';
 import { featuresOf, type RealmFeatures } from './realm/realm-features.ts';
 import { clearKeepFaults, keepFaults, withholdChoices } from './realm/keep-faults.ts';
+import { setStatusFault, type StatusFault } from './site/passkey-faults.ts';
 import { Relay, RelaySession } from './relay.ts';
 import { Site } from './site/site.ts';
 
@@ -76,6 +77,8 @@ export interface RealmSim {
     awaySignOutMs(ms: number): void;
     /** Games now running stop getting buttons; pings go on. New games play normally. */
     withholdChoices(): void;
+    /** How the passkey service's status answers: failing (503, not JSON), hanging, or without a status. */
+    passkeyStatus(fault: StatusFault): void;
     /** The timed ping's period for games that start from now on. */
     timedPingMs(ms: number): void;
     /** A character stays in the realm this long after its connection ended. */
@@ -171,6 +174,7 @@ export async function startRealmSim(options: RealmSimOptions = {}): Promise<Real
         keepFaults(world).awaySignOutMs = ms;
       },
       withholdChoices: () => withholdChoices(world),
+      passkeyStatus: (fault) => setStatusFault(world, fault),
       timedPingMs: (ms) => {
         keepFaults(world).timedPingMs = ms;
       },
@@ -184,6 +188,7 @@ export async function startRealmSim(options: RealmSimOptions = {}): Promise<Real
         relay.faults.stallUntil = 0;
         relay.faults.realmConnectDelayMs = 0;
         clearKeepFaults(world);
+        setStatusFault(world, 'none');
         realm.comeBack();
       },
     },

@@ -15,7 +15,7 @@ import { ChangelogDialog } from '../settings/ChangelogDialog.tsx';
 import { SettingsDialog } from '../settings/SettingsDialog.tsx';
 import { DeedsWindow } from '../../realm/deeds/DeedsWindow.tsx';
 import { WeatherMapDialog } from '../../realm/clock/WeatherMapDialog.tsx';
-import { AccountPickerHost } from '../../accounts/views.ts';
+import { AccountPickerHost, PasskeyDialog } from '../../accounts/views.ts';
 import { useInlinePromptKind } from '../original/inline-rule.ts';
 
 export type DialogLook = 'modern' | 'legacy' | 'java' | 'original';
@@ -39,6 +39,7 @@ export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: R
       {!original && <DeedsWindow legacy={look === 'legacy'} />}
       <WeatherMapDialog legacy={look === 'legacy'} />
       <AccountPickerHost look={original ? 'modern' : look} />
+      <PasskeyDialog look={original ? 'modern' : look} />
       <RealmOverlays modern={look === 'modern'} />
       {overlays}
     </ChakraProvider>

@@ -1,8 +1,9 @@
-import { Box, FormControl, FormLabel, Input, Select, Text } from '@chakra-ui/react';
+import { FormControl, FormLabel, Input, Select, Text } from '@chakra-ui/react';
 import { useEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
 import { ModalFrame } from '../kit/ModalFrame.tsx';
 import { useCoordinatesAnswer, useDialogActions, usePlayerNames } from './use-dialog.ts';
 import { questionText } from './store-readers.ts';
+import { SCAN_TEXT, SetupCode } from '../../accounts/twofactor/SetupCode.tsx';
 
 /** Enter in a field answers; the page's own form submission never runs. */
 export function onEnter(action: () => void) {
@@ -15,7 +16,7 @@ export function onEnter(action: () => void) {
 
 const noSubmit = (event: FormEvent) => event.preventDefault();
 
-export const MFA_SCAN_TEXT = 'Scan with your authenticator app, or enter the Base32 setup key shown in the message panel.';
+export const MFA_SCAN_TEXT = SCAN_TEXT;
 
 interface QuestionProps {
   kind: 'string' | 'password';
@@ -43,15 +44,7 @@ export function QuestionDialog({ kind, question, setupUri }: QuestionProps) {
       initialFocusRef={field}
       contentProps={{ className: 'modal-frame question-dialog' }}
     >
-      {kind === 'password' && setupUri && (
-        <Box mb={4} textAlign="center">
-          {/* The set-up code is drawn here from the address; the drawing comes with two-factor set-up. */}
-          <Box className="mfa-qr" data-uri={setupUri} role="img" aria-label="Set-up code" w="220px" h="220px" mx="auto" bg="white" />
-          <Text mt={2} fontSize="sm">
-            {MFA_SCAN_TEXT}
-          </Text>
-        </Box>
-      )}
+      {kind === 'password' && setupUri && <SetupCode address={setupUri} />}
       <form onSubmit={noSubmit}>
         <FormControl>
           <FormLabel>{label}</FormLabel>

@@ -24,6 +24,7 @@ class GameOver extends Error {}
 import { harbourFor, MOVE_LIMIT, signAt, signCommand, signLines, voyagePlaceName } from './travel.ts';
 import { ravensCommand, seedInbox, unreadFor, type RavenKeeper } from './ravens.ts';
 import { storyBurst } from './prompts.ts';
+import { interludeCommand, type Interlude } from './twofactor.ts';
 
 const now = () => Math.floor(Date.now() / 1000);
 
@@ -43,6 +44,9 @@ export class Adventure implements Presence {
   /** The sign-in key this device holds for the account, once it has one. */
   private deviceKey: string | null = null;
   private cancelAwaySignOut: (() => void) | undefined;
+  /** A chat command's own questions, answered before the realm's waiting one; its menu, to ask again. */
+  private interlude: Interlude | null = null;
+  private asked = '';
 
   constructor(
     private readonly conn: RealmConnection,
@@ -93,7 +97,8 @@ export class Adventure implements Presence {
   // ---- questions ----------------------------------------------------------------------------
 
   private async response(): Promise<string> {
-    const p = await this.conn.next((x) => x.code === C.RESPONSE || x.code === C.CANCEL);
+    let p = await this.conn.next((x) => x.code === C.RESPONSE || x.code === C.CANCEL);
+    while (this.interlude?.(p)) p = await this.conn.next((x) => x.code === C.RESPONSE || x.code === C.CANCEL);
     if (p.code === C.CANCEL) {
       this.pendingCancel = true;
       return '';
@@ -103,7 +108,8 @@ export class Adventure implements Presence {
 
   private async askButtons(labels: string[], compass = false): Promise<number> {
     for (;;) {
-      if (!keepFaults(this.world).withheld.has(this)) this.send(buttons(labels, compass));
+      this.asked = buttons(labels, compass);
+      if (!keepFaults(this.world).withheld.has(this)) this.send(this.asked);
       const a = (await this.response()).trim();
       const n = /^\d{1,2}$/.test(a) ? Number(a) : NaN;
       if ((n >= 0 && n < 8 && labels[n]) || (compass && n >= 8 && n <= 16)) return n;
@@ -553,6 +559,11 @@ export class Adventure implements Presence {
     const arg = rest.join(' ');
     const sky = skyCommand(cmd, text.slice(cmd.length));
     if (sky) return this.say(...sky);
+    if (!this.interlude) {
+      const finish = () => void ((this.interlude = null), this.send(this.asked));
+      this.interlude = interludeCommand(cmd.toLowerCase(), { world: this.world, account: c.account, say: (...l) => this.say(...l), send: (t) => this.send(t), finish });
+      if (this.interlude) return;
+    }
     switch (cmd.toLowerCase()) {
       case '/signout': {
         const said = signOut(this.world, c.account, this.deviceKey, arg);

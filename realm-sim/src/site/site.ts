@@ -6,6 +6,7 @@ import type { World } from '../realm/world.ts';
 import { featuresOf } from '../realm/realm-features.ts';
 import { FEED_PATH, NOTICE_PATH, PUBLIC_KEY_PATH, UpdateSite } from './update.ts';
 import { passkeyPage, simplePage } from './pages.ts';
+import { faultedStatus } from './passkey-faults.ts';
 import { recordPushRequest } from '../realm/push-log.ts';
 
 const MIME: Record<string, string> = {
@@ -165,6 +166,7 @@ export class Site {
       return sendJson(res, 200, { ok: true });
     }
     if (path === '/web-client/passkey/status' && get) {
+      if (faultedStatus(world, res)) return;
       return sendJson(res, 200, { status: world.passkeyStatus(url.searchParams.get('t') ?? '') });
     }
     if (path === '/web-client/passkey.html' && get) return sendText(res, 200, MIME['.html'], passkeyPage());
