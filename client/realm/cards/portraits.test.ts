@@ -91,7 +91,7 @@ describe('picking a portrait', () => {
 
 function deps(reply: () => Promise<{ ok: boolean; json(): Promise<unknown> }>, over: Partial<PreloadDeps['win']> = {}) {
   const fetch = vi.fn(reply);
-  const win: PreloadDeps['win'] = { setTimeout: ((fn: () => void, ms: number) => setTimeout(fn, ms)) as Window['setTimeout'], ...over };
+  const win: PreloadDeps['win'] = { setTimeout: ((fn: () => void, ms: number) => setTimeout(fn, ms)) as unknown as Window['setTimeout'], ...over };
   return { deps: { origin: ORIGIN, fetch, win } satisfies PreloadDeps, fetch };
 }
 const listing = (slugs: unknown) => () => Promise.resolve({ ok: true, json: () => Promise.resolve({ slugs }) });
