@@ -156,6 +156,7 @@ describe('the big moments in the real app', () => {
         `const img = document.querySelector('.card-small.card-monster img.card-portrait-small');
          return !!img && img.complete && img.naturalWidth > 0`,
       );
+      await driver.executeScript(`document.querySelector('.card-small.card-monster').scrollIntoView({ block: 'start' })`);
       await picture('fight-victory');
       const share = '.story-card.card-victory .card-share';
       await driver.executeScript(`[...document.querySelectorAll(arguments[0])].at(-1).click()`, share);
@@ -176,7 +177,7 @@ describe('the big moments in the real app', () => {
       await shown(driver, '.fight-earlier');
       expect(await textOf(driver, '.fight-earlier')).toBe('3 earlier lines...');
       await picture('notable-cards');
-      await driver.executeScript(`document.querySelector('.card-big.card-doom').scrollIntoView({ block: 'center' })`);
+      await driver.executeScript(`document.querySelector('.card-big.card-boss').scrollIntoView({ block: 'start' })`);
       await picture('boss-doom');
 
       await answer(driver, 'modern', 'Fight');
