@@ -34,13 +34,16 @@ type Which = 'cards' | 'flat' | 'plain';
 const ORDER: Which[] = ['cards', 'flat', 'plain'];
 const rotation = (round: number): Which[] => ORDER.map((_, i) => ORDER[(i + round) % ORDER.length]);
 
-/** The realm's side: buttons, a pause for the probe to settle in, the burst, then quiet. */
+/**
+ * The realm's side: buttons, a pause for the probe to settle in, the burst, then quiet. Held
+ * open, the game waits for the bench to send the burst itself once the probe is in.
+ */
 function script(holdOpen: boolean) {
+  const burst = holdOpen ? [] : [{ wait: 3000 }, { send: story.data }];
   return {
     script: [
       { send: buttons(['Look', 'Fight', '', '', '', '', '', 'Quit'], true) },
-      { wait: 3000 },
-      { send: story.data },
+      ...burst,
       { wait: holdOpen ? 600_000 : 2000 },
       { send: packet(S.CLOSE_CONNECTION) },
       { close: true as const },
@@ -84,7 +87,7 @@ const SCROLLER = { cards: '[aria-label="Story"]', flat: '[aria-label="Story"]', 
 
 /** Drain, then scroll, with the page's script runner `run`. */
 async function measure(which: Which, run: <T>(script: string) => Promise<T>): Promise<Omit<Sample, 'hiddenCpu'>> {
-  const r = await until(() => run<ProbeResult>('return window.__probe'), (p) => !!p?.done, 'the burst');
+  const r = await until(() => run<ProbeResult>('return window.__probe'), (p) => !!p?.done, 'the burst', 300_000);
   await sleep(500);
   await run(inPage(scrollProbe, SCROLLER[which], '.story-card', SCROLL_STEP_PX, SCROLL_MAX_FRAMES, 10_000));
   const s = await until(() => run<ScrollResult>('return window.__scroll'), (x) => !!x?.done, 'the scroll', 60_000).catch(async (e) => {
@@ -220,19 +223,21 @@ async function runRealApp(): Promise<void> {
               30_000,
             );
           await ready();
-          sim.setScenario(script(which !== 'plain'));
+          sim.setScenario(script(false));
           if (which === 'plain') {
             await driver.executeScript(inPage(installProbe, LIST.plain, story.lastLine));
             await driver.executeScript(inPage(baselinePage, sim.relayUrl('main'), CAP));
             samples.plain.push({ ...(await measure(which, run)), hiddenCpu: 0 });
             continue;
           }
+          sim.setScenario(script(true));
           const connected = sim.nextConnection();
           await driver.executeScript(`${settingsScript(which === 'cards')} setTimeout(() => location.reload(), 0);`);
           await sleep(300);
           await ready();
           await driver.executeScript(inPage(installProbe, LIST[which], story.lastLine));
           const game = await connected;
+          game.write(story.data);
           const sample: Sample = { ...(await measure(which, run)), hiddenCpu: 0 };
 
           // Hidden: no driver command may reach the page now (it would end the session).

@@ -105,6 +105,11 @@ describe('the big moments in Chromium', () => {
       const victory = page.locator('.story-card.card-victory').last();
       await victory.waitFor();
       await page.locator('.card-small.card-monster .fight-line').first().waitFor();
+      // The site lists the Barrow-wight's portrait: it replaces the emblem once it has loaded.
+      const portrait = page.locator('.card-small.card-monster img.card-portrait-small').first();
+      await portrait.waitFor();
+      expect(await portrait.evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth)).toBe(200);
+      await page.locator('.card-small.card-monster').first().scrollIntoViewIfNeeded();
       await shot('fight-victory');
       await victory.locator('.card-share').click();
       await expect.poll(() => victory.locator('.card-share').textContent()).toBe('Shared');
@@ -124,6 +129,13 @@ describe('the big moments in Chromium', () => {
       }
       await page.locator('.card-big.card-unicorn').waitFor();
       await page.locator('.fight-earlier').last().waitFor();
+      expect(await page.locator('.fight-earlier').last().textContent()).toBe('3 earlier lines...');
+      // The cave troll is listed without a picture: its card keeps the emblem, never a broken image.
+      const troll = page.locator('.card-small.card-monster', { hasText: 'The fight with a cave troll' });
+      await page.waitForFunction(() => performance.getEntriesByType('resource').some((e) => e.name.endsWith('/a-cave-troll.webp')));
+      await page.waitForTimeout(300);
+      expect(await troll.locator('img').count()).toBe(0);
+      expect(await troll.locator('svg').count()).toBeGreaterThan(0);
       await shot('notable-cards');
       await page.locator('.card-big.card-doom').scrollIntoViewIfNeeded();
       await shot('boss-doom');
