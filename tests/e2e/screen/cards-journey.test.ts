@@ -31,22 +31,23 @@ async function enterRealm(page: Page, style: Style, name: string): Promise<void>
 const overlay = (page: Page, css: string) => page.locator(`[role="dialog"]${css}`);
 
 /**
- * Puffs with Space in the frame the button turns bright (the good band lasts a few frames),
- * whichever round is up; gives up when the contest goes before that.
+ * Puffs with Space as soon as the page draws the button bright, once a round, whichever round
+ * is up. A busy machine may draw only a few frames a second, so the page itself watches for the
+ * bright button rather than the test polling for it.
  */
-async function puffWhenRight(page: Page): Promise<void> {
-  await page.evaluate(
-    () =>
-      new Promise<void>((resolve) => {
-        const step = () => {
-          if (!document.querySelector('.smoke')) return resolve();
-          if (!document.querySelector('.smoke-puff[data-near]')) return void requestAnimationFrame(step);
-          window.dispatchEvent(new KeyboardEvent('keydown', { key: ' ', bubbles: true }));
-          resolve();
-        };
-        step();
-      }),
-  );
+async function puffWhenRight(page: Page, on: boolean): Promise<void> {
+  await page.evaluate((puff) => {
+    const w = window as unknown as { __puffer?: MutationObserver };
+    w.__puffer?.disconnect();
+    if (!puff) return;
+    let last = 0;
+    w.__puffer = new MutationObserver(() => {
+      if (!document.querySelector('.smoke-puff[data-near]') || Date.now() - last < 1000) return;
+      last = Date.now();
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: ' ', bubbles: true }));
+    });
+    w.__puffer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-near'] });
+  }, on);
 }
 
 async function entAndRiddle(page: Page, style: Style, shot: (step: string) => Promise<void>): Promise<void> {
@@ -74,12 +75,10 @@ async function smokeContests(page: Page, style: Style, shot: (step: string) => P
   await overlay(page, '.smoke').waitFor();
   await page.waitForTimeout(300);
   await shot('smoke-rings');
-  // The picture costs a round its moment; the others are puffed when the ring is right.
-  while (!(await storyText(page)).includes('The old hobbit nods')) {
-    await overlay(page, '.smoke').waitFor({ timeout: 10_000 }).catch(() => undefined);
-    await puffWhenRight(page);
-    await page.waitForTimeout(100);
-  }
+  // The picture may cost a round its moment; the later rounds are puffed when the ring is right.
+  await puffWhenRight(page, true);
+  await waitForStory(page, 'The old hobbit nods', 60_000);
+  await puffWhenRight(page, false);
   // A busy machine may let a good moment pass between frames; that the puff counted is what the
   // real page must show (its timing is checked against a fake clock in the unit tests).
   expect((await storyText(page)).match(/Round \d: [^.!]*[.!]/g)?.join(' | ')).toMatch(/Round \d: size \d+/);
