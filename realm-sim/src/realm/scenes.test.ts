@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { encounters, forge, games, riddle, smokeMillis, type SceneHost } from './scenes.ts';
+import { encounters, fights, FIGHT_MENU, forge, games, riddle, smokeMillis, type SceneHost } from './scenes.ts';
 import type { Character } from './world.ts';
 
 /** A host that answers from a script and records what the scene said and asked. */
@@ -28,6 +28,21 @@ function scripted(answers: (string | number)[], cancelled = false) {
 }
 
 describe('the demonstration scenes', () => {
+  // A client that draws a one-line card hides the next plain line: the realm's own telling of it.
+  it.each(FIGHT_MENU.map((label, i) => [label, i] as const).filter(([label]) => label !== '' && label !== 'Back'))(
+    'the fight menu\'s %s follows each one-line card with its plain telling',
+    async (_, choice) => {
+      const s = scripted([choice, '5']);
+      await fights(s.host);
+      s.said.forEach((line, i) => {
+        if (!line.startsWith('TALVANE_CARD_ONE|')) return;
+        const next = s.said[i + 1] ?? '';
+        expect(next, line).not.toBe('');
+        expect(next.startsWith('TALVANE_'), line).toBe(false);
+      });
+    },
+  );
+
   it('asks the riddle itself, not a question about it', async () => {
     const s = scripted(['a mountain']);
     await riddle(s.host);

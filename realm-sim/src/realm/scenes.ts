@@ -1,6 +1,8 @@
 // The demonstration realm's big moments: fights and finds told as story cards, the encounters,
 // the riddle, the smoke contests, the gambler's table and the forge. Each scene is a straight
-// flow of lines and questions over the adventure's own question methods.
+// flow of lines and questions over the adventure's own question methods. A one-line card is
+// followed by its plain telling, as the realm sends it for clients that draw no cards (a client
+// that draws the card hides that line).
 import { duel, type DuelHost } from './prompts.ts';
 import type { Character } from './world.ts';
 
@@ -67,6 +69,7 @@ function barrowWight(host: SceneHost): void {
     'It crumbles to dust.',
     `TALVANE_CARD_END|gLevel ${c.level}!~g+1,250 xp~g+25 gold|${c.level}~40|share`,
     'TALVANE_CARD_ONE|find|gem|You find a gem|Among the bones|gA gem~i+1 gem|It glitters faintly.',
+    'You find a gem among the bones.',
   );
   c.gems += 1;
   c.energy = Math.max(1, c.energy - 6);
@@ -91,7 +94,9 @@ async function tollBridge(host: SceneHost): Promise<void> {
 function witchKing(host: SceneHost): void {
   host.say(
     'TALVANE_CARD_ONE|boss|boss|The Witch-king of Angmar|Lord of the Nazgûl|bDread~i+5,000 xp|Realm boss',
+    'The Witch-king of Angmar rides out.',
     'TALVANE_CARD_ONE|find|doom|The fires of Mount Doom|The mountain wakes|gThe Ring is unmade~g+10,000 xp|',
+    'The fires of Mount Doom wake.',
   );
 }
 
@@ -116,8 +121,11 @@ function treasures(host: SceneHost): void {
   const c = host.character();
   host.say(
     'TALVANE_CARD_ONE|find|crown|A crown in the mud|Long lost, now found|gA crown~g+2,500 gold|',
+    'You find a crown in the mud.',
     "TALVANE_CARD_ONE|find|hoard|A dragon's hoard|Smaug is away|g+12,000 gold~iHeavy pockets|",
+    "You find a dragon's hoard.",
     'TALVANE_CARD_ONE|find|unicorn|A unicorn|It bows its head|gBlessed~g+3 quickness|',
+    'A unicorn bows its head to you.',
     'TALVANE_CARD|victory|victory|A narrow win',
     'You barely reach the next level.',
     `TALVANE_CARD_END|gLevel ${c.level}!|${c.level}~0|share`,
@@ -127,6 +135,7 @@ function treasures(host: SceneHost): void {
 function fall(host: SceneHost): void {
   host.say(
     'TALVANE_CARD_ONE|death|death|You have died|A fall in the Misty Mountains|bLost a life|Level 7, 40 % of the way~Killed by a fall~Here lies a hobbit who looked down.|share',
+    'You have died.',
     'You wake at the inn, a little poorer.',
   );
 }

@@ -6,6 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startRealmSim, type RealmSim } from '../index.ts';
 import { publicKeyFile, publicKeySetting, signatureFile, testSigningKey } from './minisign.ts';
 import { WEATHER_LANDS } from './site.ts';
+import { PORTRAIT_SLUGS } from './portraits.ts';
 
 const sim0Version = () => JSON.parse(readFileSync(new URL('../../../package.json', import.meta.url), 'utf8')).version as string;
 const work = mkdtempSync(join(tmpdir(), 'realm-site-'));
@@ -134,7 +135,7 @@ describe('the web-site stub', () => {
   it('serves the weather map and the portrait list', async () => {
     const sky = await (await get('/realm-sky.php?map=1')).json();
     expect(sky.lands.map((l: { land: string }) => l.land)).toEqual(WEATHER_LANDS);
-    expect(await (await get('/monster-portraits.php')).json()).toEqual({ slugs: [] });
+    expect(await (await get('/monster-portraits.php')).json()).toEqual({ slugs: [...PORTRAIT_SLUGS] });
   });
 
   it('runs a passkey ticket from new to used, and refuses unknown ones', async () => {

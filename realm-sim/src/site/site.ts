@@ -8,6 +8,7 @@ import { FEED_PATH, NOTICE_PATH, PUBLIC_KEY_PATH, UpdateSite } from './update.ts
 import { passkeyPage, simplePage } from './pages.ts';
 import { faultedStatus } from './passkey-faults.ts';
 import { recordPushRequest } from '../realm/push-log.ts';
+import { PORTRAIT_SLUGS } from './portraits.ts';
 
 const MIME: Record<string, string> = {
   '.html': 'text/html; charset=utf-8',
@@ -134,8 +135,7 @@ export class Site {
       return void res.end(sky.body);
     }
     if (path === '/monster-portraits.php' && get) {
-      // the simulator ships no portraits: the client then draws every card's emblem
-      return sendJson(res, 200, { slugs: [] });
+      return sendJson(res, 200, { slugs: PORTRAIT_SLUGS });
     }
 
     if (path === '/web-client/passkey/options' && method === 'POST') {

@@ -31,22 +31,23 @@ async function enterRealm(page: Page, style: Style, name: string): Promise<void>
 const overlay = (page: Page, css: string) => page.locator(`[role="dialog"]${css}`);
 
 /**
- * Puffs with Space in the frame the button turns bright (the good band lasts a few frames),
- * whichever round is up; gives up when the contest goes before that.
+ * Puffs with Space as soon as the page draws the button bright, once a round, whichever round
+ * is up. A busy machine may draw only a few frames a second, so the page itself watches for the
+ * bright button rather than the test polling for it.
  */
-async function puffWhenRight(page: Page): Promise<void> {
-  await page.evaluate(
-    () =>
-      new Promise<void>((resolve) => {
-        const step = () => {
-          if (!document.querySelector('.smoke')) return resolve();
-          if (!document.querySelector('.smoke-puff[data-near]')) return void requestAnimationFrame(step);
-          window.dispatchEvent(new KeyboardEvent('keydown', { key: ' ', bubbles: true }));
-          resolve();
-        };
-        step();
-      }),
-  );
+async function puffWhenRight(page: Page, on: boolean): Promise<void> {
+  await page.evaluate((puff) => {
+    const w = window as unknown as { __puffer?: MutationObserver };
+    w.__puffer?.disconnect();
+    if (!puff) return;
+    let last = 0;
+    w.__puffer = new MutationObserver(() => {
+      if (!document.querySelector('.smoke-puff[data-near]') || Date.now() - last < 1000) return;
+      last = Date.now();
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: ' ', bubbles: true }));
+    });
+    w.__puffer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-near'] });
+  }, on);
 }
 
 async function entAndRiddle(page: Page, style: Style, shot: (step: string) => Promise<void>): Promise<void> {
@@ -74,12 +75,10 @@ async function smokeContests(page: Page, style: Style, shot: (step: string) => P
   await overlay(page, '.smoke').waitFor();
   await page.waitForTimeout(300);
   await shot('smoke-rings');
-  // The picture costs a round its moment; the others are puffed when the ring is right.
-  while (!(await storyText(page)).includes('The old hobbit nods')) {
-    await overlay(page, '.smoke').waitFor({ timeout: 10_000 }).catch(() => undefined);
-    await puffWhenRight(page);
-    await page.waitForTimeout(100);
-  }
+  // The picture may cost a round its moment; the later rounds are puffed when the ring is right.
+  await puffWhenRight(page, true);
+  await waitForStory(page, 'The old hobbit nods', 60_000);
+  await puffWhenRight(page, false);
   // A busy machine may let a good moment pass between frames; that the puff counted is what the
   // real page must show (its timing is checked against a fake clock in the unit tests).
   expect((await storyText(page)).match(/Round \d: [^.!]*[.!]/g)?.join(' | ')).toMatch(/Round \d: size \d+/);
@@ -105,6 +104,11 @@ describe('the big moments in Chromium', () => {
       const victory = page.locator('.story-card.card-victory').last();
       await victory.waitFor();
       await page.locator('.card-small.card-monster .fight-line').first().waitFor();
+      // The site lists the Barrow-wight's portrait: it replaces the emblem once it has loaded.
+      const portrait = page.locator('.card-small.card-monster img.card-portrait-small').first();
+      await portrait.waitFor();
+      expect(await portrait.evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth)).toBe(200);
+      await page.locator('.card-small.card-monster').first().scrollIntoViewIfNeeded();
       await shot('fight-victory');
       await victory.locator('.card-share').click();
       await expect.poll(() => victory.locator('.card-share').textContent()).toBe('Shared');
@@ -124,6 +128,13 @@ describe('the big moments in Chromium', () => {
       }
       await page.locator('.card-big.card-unicorn').waitFor();
       await page.locator('.fight-earlier').last().waitFor();
+      expect(await page.locator('.fight-earlier').last().textContent()).toBe('3 earlier lines...');
+      // The cave troll is listed without a picture: its card keeps the emblem, never a broken image.
+      const troll = page.locator('.card-small.card-monster', { hasText: 'The fight with a cave troll' });
+      await page.waitForFunction(() => performance.getEntriesByType('resource').some((e) => e.name.endsWith('/a-cave-troll.webp')));
+      await page.waitForTimeout(300);
+      expect(await troll.locator('img').count()).toBe(0);
+      expect(await troll.locator('svg').count()).toBeGreaterThan(0);
       await shot('notable-cards');
       await page.locator('.card-big.card-doom').scrollIntoViewIfNeeded();
       await shot('boss-doom');
