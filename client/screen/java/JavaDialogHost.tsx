@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
 import { useSelector } from 'react-redux';
 import { DialogHost, dialogKey } from '../dialogs/DialogHost.tsx';
 import {
@@ -39,11 +39,13 @@ function QuestionWindow({ kind, question }: { kind: 'string' | 'password'; quest
   const [value, setValue] = useState('');
   const field = useFocus<HTMLInputElement>();
   const send = () => answerAndClose(value);
+  const asked = useId();
   return (
-    <WindowFrame title="" onClose={cancelAndClose}>
-      <div className="tj-question">{questionText(question)}</div>
+    <WindowFrame title="" label={questionText(question)} onClose={cancelAndClose}>
+      <div className="tj-question" id={asked}>{questionText(question)}</div>
       <input
         ref={field}
+        aria-labelledby={asked}
         className="tj-field"
         size={16}
         type={kind === 'password' ? 'password' : 'text'}
@@ -61,11 +63,13 @@ function QuestionWindow({ kind, question }: { kind: 'string' | 'password'; quest
 export function AccountNameWindow({ question, store = pageStore() }: { question: string; store?: ReturnType<typeof pageStore> }) {
   const { names, value, setValue, send, cancelAndClose } = useAccountNameAnswer(store);
   const field = useFocus<HTMLInputElement>();
+  const asked = useId();
   return (
-    <WindowFrame title="" onClose={cancelAndClose}>
-      <div className="tj-question">{question}</div>
+    <WindowFrame title="" label={question} onClose={cancelAndClose}>
+      <div className="tj-question" id={asked}>{question}</div>
       <input
         ref={field}
+        aria-labelledby={asked}
         className="tj-field"
         size={16}
         list={names.length > 0 ? 'tj-saved-accounts' : undefined}
@@ -93,7 +97,7 @@ function CoordinatesWindow({ question }: { question: unknown }) {
   }, [planned, field]);
   if (planned) return null;
   return (
-    <WindowFrame title="" onClose={cancelAndClose}>
+    <WindowFrame title="" label={questionText(question)} onClose={cancelAndClose}>
       <div className="tj-question">{questionText(question)}</div>
       <label className="tj-coord">
         X Coordinate:

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { answerKey, isRepeatClick, isShortcutBlocked, makeAnswerer, ownsPressKeys } from './action-pad.ts';
+import { answerKey, compassName, isRepeatClick, isShortcutBlocked, makeAnswerer, ownsPressKeys } from './action-pad.ts';
 
 function pad(buttons: string[], compass: boolean) {
   let t = 0;
@@ -282,5 +282,17 @@ describe('keys by what has focus', () => {
     const element = make();
     if (element.role) element.setAttribute('role', element.role);
     expect(ownsPressKeys(element)).toBe(owns);
+  });
+});
+
+describe('compassName', () => {
+  it.each([
+    ['North', 'N', 'North'],
+    ['Northwest', 'NW', 'Northwest, NW'],
+    ['Stay', 'Rest', 'Stay, Rest'],
+    ['South', '↓', 'South'],
+    ['East', 'e', 'East'],
+  ])('%s shown as %s is named %s', (name, shown, expected) => {
+    expect(compassName({ name }, shown)).toBe(expected);
   });
 });

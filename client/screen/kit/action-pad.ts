@@ -19,6 +19,17 @@ export const COMPASS_POINTS = [
   { index: 16, glyph: '↘', name: 'Southeast', short: 'SE' },
 ] as const;
 
+/**
+ * A compass point's name on a button that shows `shown`: the direction, with the letters on the
+ * button added as a word of their own where the name does not start with them, so the name a
+ * voice command says ("NW") is part of what a screen reader reads ("Northwest, NW").
+ */
+export function compassName(point: { name: string }, shown: string): string {
+  const letters = shown.replace(/[^\p{L}\p{N}]/gu, '');
+  if (letters === '' || point.name.toLowerCase().startsWith(letters.toLowerCase())) return point.name;
+  return `${point.name}, ${shown}`;
+}
+
 export interface AnswererDeps {
   buttons(): readonly string[];
   compass(): boolean;
