@@ -3,7 +3,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startRealmSim } from '../../../realm-sim/src/index.ts';
 import { DESKTOP, answer, ensureClientBuilt, openClient, questionField, screenshot, typeAnswer, waitForStory } from '../screen/play.ts';
-import { STYLES, axeFindings, type Finding } from './a11y.ts';
+import { STYLES, axeFindings, focused, type Finding } from './a11y.ts';
 
 type Sim = Awaited<ReturnType<typeof startRealmSim>>;
 
@@ -22,10 +22,13 @@ describe('axe finds nothing serious', () => {
     const client = await openClient(sim.httpOrigin, style, DESKTOP);
     const { page } = client;
     const found: Record<string, Finding[]> = {};
+    // The picture first: it waits for windows to finish fading in, whose colours in between
+    // would read as low contrast.
     const check = async (state: string) => {
-      found[state] = await axeFindings(page);
       await screenshot(page, `a11y-${style}-${state}`);
+      found[state] = await axeFindings(page);
     };
+    const returned: string[] = [];
     try {
       await answer(page, style, 'Log in');
       await questionField(page).waitFor({ state: 'visible' });
@@ -48,13 +51,19 @@ describe('axe finds nothing serious', () => {
         ['4-settings', 'Settings'],
         ['5-ravens', /^Ravens/],
       ] as const) {
-        await page.getByRole('button', { name }).first().click();
+        const opener = page.getByRole('button', { name }).first();
+        await opener.focus();
+        await page.keyboard.press('Enter');
         await page.locator('[role="dialog"]').last().waitFor({ state: 'visible' });
         await check(state);
         await page.keyboard.press('Escape');
         await page.locator('[role="dialog"]').waitFor({ state: 'detached', timeout: 5000 });
+        // Focus goes back to the button that opened the window, not to the top of the page.
+        await page.waitForTimeout(100);
+        returned.push(`${state}: ${await focused(page)}`);
       }
       expect(found).toEqual(Object.fromEntries(Object.keys(found).map((k) => [k, []])));
+      expect(returned).toEqual([expect.stringMatching(/^4-settings: button "Settings"$/), expect.stringMatching(/^5-ravens: button "Ravens/)]);
     } finally {
       await client.close();
     }
