@@ -85,11 +85,21 @@ async function waitProbe(read: () => Promise<ProbeResult>, pressKey: () => Promi
   }
 }
 
-async function chromiumRound(sim: RealmSim, page: Page, which: 'client' | 'baseline'): Promise<Sample> {
-  if (which === 'client') {
+type Kind = 'client' | 'baseline' | 'quiet';
+
+async function chromiumRound(sim: RealmSim, page: Page, which: Kind): Promise<Sample> {
+  if (which !== 'baseline') {
+    // The same client with its story announcer switched off, to price the live region.
+    if (which === 'quiet') {
+      await page.addInitScript(() =>
+        document.addEventListener('readystatechange', () => (document.documentElement.dataset.storyAnnouncer = 'off'), { once: true }),
+      );
+    }
     sim.setScenario(script());
     await page.goto(`${sim.httpOrigin}/?style=modern`);
     await page.waitForSelector('.modern-btn:not([disabled])');
+    const announcers = await page.locator('.story-announcer').count();
+    if (announcers !== (which === 'quiet' ? 0 : 1)) throw new Error(`${which}: ${announcers} story announcers on the page`);
     await page.evaluate(inPage(installProbe, '[aria-label="Story"] .story-line', lastLine));
   } else {
     sim.setScenario(script());
@@ -105,8 +115,8 @@ async function chromiumRound(sim: RealmSim, page: Page, which: 'client' | 'basel
   return summarise(r);
 }
 
-function report(where: string, samples: Record<'client' | 'baseline', Sample[]>): void {
-  const m = (k: 'client' | 'baseline', f: keyof Sample) => median(samples[k].map((s) => s[f]));
+function report(where: string, samples: Record<'client' | 'baseline', Sample[]> & { quiet?: Sample[] }): void {
+  const m = (k: Kind, f: keyof Sample) => median((samples[k] ?? []).map((s) => s[f]));
   console.log(`${where}: median of ${samples.client.length} rounds`);
   for (const k of ['client', 'baseline'] as const) {
     console.log(
@@ -115,6 +125,10 @@ function report(where: string, samples: Record<'client' | 'baseline', Sample[]>)
   }
   const ratio = m('client', 'drainMs') / m('baseline', 'drainMs');
   console.log(`  drain ratio client/baseline ${ratio.toFixed(2)} (bar 1.5); client frame p95 ${m('client', 'p95').toFixed(1)} ms (bar 16.7)`);
+  if (samples.quiet?.length) {
+    console.log(`  quiet    drain ${m('quiet', 'drainMs').toFixed(0)} ms, frame p95 ${m('quiet', 'p95').toFixed(1)} ms (story announcer off)`);
+    console.log(`  drain ratio client/quiet ${(m('client', 'drainMs') / m('quiet', 'drainMs')).toFixed(2)} (bar 1.05)`);
+  }
 }
 
 async function runChromium(): Promise<void> {
@@ -127,10 +141,12 @@ async function runChromium(): Promise<void> {
     viewport: { width: 1320, height: 860 },
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run'],
   });
-  const samples: Record<'client' | 'baseline', Sample[]> = { client: [], baseline: [] };
+  const samples: Record<Kind, Sample[]> = { client: [], baseline: [], quiet: [] };
+  // BURST_ANNOUNCER=compare adds the client with its story announcer off to every round.
+  const kinds: Kind[] = process.env.BURST_ANNOUNCER === 'compare' ? ['client', 'baseline', 'quiet'] : ['client', 'baseline'];
   try {
     for (let round = 0; round < ROUNDS; round++) {
-      for (const which of round % 2 ? (['baseline', 'client'] as const) : (['client', 'baseline'] as const)) {
+      for (const which of round % 2 ? [...kinds].reverse() : kinds) {
         const page = await context.newPage();
         samples[which].push(await chromiumRound(sim, page, which));
         await page.close();

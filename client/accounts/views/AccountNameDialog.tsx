@@ -57,7 +57,7 @@ export function AccountNameDialog({ question, store = pageStore() }: { question:
       closeOnOverlayClick={false}
       isCentered
       initialFocusRef={field}
-      contentProps={{ className: 'modal-frame question-dialog account-name-dialog' }}
+      contentProps={{ className: 'modal-frame question-dialog account-name-dialog', 'aria-label': question }}
     >
       <form onSubmit={noSubmit}>
         <FormControl>

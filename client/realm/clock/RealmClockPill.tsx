@@ -53,7 +53,9 @@ export function RealmClockPill({ compact = false }: { compact?: boolean }) {
       <button
         type="button"
         className={`realm-clock-pill${compact ? ' realm-clock-compact' : ''}`}
-        aria-label="Realm time and season"
+        // Named by what it shows (the time, date and season), so the name a voice command would use
+        // is the one on screen; the title says what the numbers are.
+        title="Realm time and season"
         aria-expanded={open}
         onClick={compact ? () => setOpen((o) => !o) : undefined}
         onFocus={compact ? undefined : () => setOpen(true)}
@@ -78,7 +80,7 @@ export function RealmClockPill({ compact = false }: { compact?: boolean }) {
             <span className="realm-clock-season">{season.name}</span>
           </>
         )}
-        {event && <span className="realm-clock-event" aria-label="Season event" />}
+        {event && <span className="realm-clock-event" role="img" aria-label="Season event" />}
       </button>
       {open && (
         <div className="realm-clock-pop" role="tooltip">

@@ -37,7 +37,7 @@ export function RealmGoalBar() {
   if (view.rewardActive) classes.push('realm-goal-reward');
   return (
     <div className="realm-goal-box" ref={box}>
-      <button type="button" className={classes.join(' ')} aria-label="Weekly realm goal" aria-expanded={open} onClick={() => setOpen((o) => !o)}>
+      <button type="button" className={classes.join(' ')} title="Weekly realm goal" aria-expanded={open} onClick={() => setOpen((o) => !o)}>
         <span className="realm-goal-line">
           <span className="realm-goal-words">
             <span className="realm-pop-gold realm-serif">⚔ Realm goal</span>{' '}

@@ -20,7 +20,7 @@ describe('the realm clock pill', () => {
     ['night', 22 * 60, 'ra-moon-sun', '22:00'],
   ])('by %s shows its icon, the time, the short date and the season', (_, minute, icon, time) => {
     const { container } = renderRealm(<RealmClockPill />, clockAt(minute, { date: '3 Rethe, Year 1421', season: 'Ringarë (Winter)' }));
-    const pill = screen.getByRole('button', { name: 'Realm time and season' });
+    const pill = screen.getByRole('button', { description: 'Realm time and season' });
     expect(pill.textContent).toBe(`${time}·3 Rethe, Y. 1421·Ringarë`);
     expect(container.querySelector(`.${icon}`)).not.toBeNull();
     expect(container.querySelector('.ra-snowflake')).not.toBeNull();
@@ -84,7 +84,7 @@ describe('the realm goal bar', () => {
     renderRealm(<RealmGoalBar />, {
       realmGoal: { progress: 1420, target: 5000, ends: s + 90_061, bonusUntil: 0, top: [{ name: 'Gimrek', kills: 1040 }, { name: 'Elwing', kills: 9 }] },
     });
-    const bar = screen.getByRole('button', { name: 'Weekly realm goal' });
+    const bar = screen.getByRole('button', { description: 'Weekly realm goal' });
     expect(bar.textContent).toBe('⚔ Realm goal 1,420 / 5,000 monsters slain this week1d 1h left');
     fireEvent.click(bar);
     const pop = screen.getByRole('dialog', { name: "This week's realm goal" });

@@ -77,9 +77,9 @@ export function LegacyStats({ corner, placeName = (p) => p }: LegacyStatsProps) 
         </div>
         <div className="treasure">
           <span className="treasure-box"><img src="images/level.gif" alt="Level" title="Level" /> {shown(c.level)}</span>
-          <span className="treasure-box" title="Amulets"><i className="ra ra-gem-pendant legacy-amulets" aria-label="Amulets" /> {shown(c.amulets)}</span>
+          <span className="treasure-box" title="Amulets"><i role="img" className="ra ra-gem-pendant legacy-amulets" aria-label="Amulets" /> {shown(c.amulets)}</span>
           <span className="treasure-box"><img src="images/gold.gif" alt="Gold" title="Gold" /> {shown(c.gold)}</span>
-          <span className="treasure-box" title="Charms"><i className="ra ra-ankh legacy-charms" aria-label="Charms" /> {shown(c.charms)}</span>
+          <span className="treasure-box" title="Charms"><i role="img" className="ra ra-ankh legacy-charms" aria-label="Charms" /> {shown(c.charms)}</span>
           <span className="treasure-box"><img src="images/gems.gif" alt="Gems" title="Gems" /> {shown(c.gems)}</span>
           <span className="treasure-box"><img src="images/tokens.gif" alt="Tokens" title="Tokens" /> {shown(c.tokens)}</span>
         </div>

@@ -1,5 +1,5 @@
 import { memo, useId } from 'react';
-import { COMPASS_POINTS, type ActionPad } from '../kit/index.ts';
+import { COMPASS_POINTS, compassName, type ActionPad } from '../kit/index.ts';
 import { HintBubble, hintText, useButtonHint } from './button-hint.tsx';
 
 const LONG_LABEL = 14;
@@ -20,6 +20,8 @@ export const JavaButtons = memo(function JavaButtons({ buttons, answer }: Pick<A
               type="button"
               className={`tj-btn${label.length > LONG_LABEL ? ' tj-btn-long' : ''}`}
               disabled={empty}
+              // An empty slot is a blank tile, not a control: nothing to name or press.
+              aria-hidden={empty || undefined}
               aria-keyshortcuts={empty ? undefined : String(index + 1)}
               aria-describedby={hinted ? hintId : undefined}
               onClick={() => answer(index)}
@@ -47,7 +49,7 @@ export const JavaCompass = memo(function JavaCompass({ compass, answer }: Pick<A
           type="button"
           className="tj-cbtn"
           disabled={!compass}
-          aria-label={point.name}
+          aria-label={compassName(point, point.short)}
           onClick={() => answer(8 + position)}
         >
           {point.short}

@@ -2,7 +2,7 @@ import { memo, useCallback, useEffect, useRef, useState, type MouseEvent } from 
 import { useDispatch, useSelector } from 'react-redux';
 import { Protocol } from '../../link/index.ts';
 import { clearButtons, deactivateCompass, type ClientState } from '../../state/index.ts';
-import { COMPASS_POINTS, firstButton, isRepeatClick, isShortcutBlocked, isSpaceBar, keypadDigitCompass, mainRowButton } from '../kit/index.ts';
+import { COMPASS_POINTS, compassName, firstButton, isRepeatClick, isShortcutBlocked, isSpaceBar, keypadDigitCompass, mainRowButton } from '../kit/index.ts';
 import { useServices } from '../kit/services.tsx';
 import { throttle } from './answer-keys.ts';
 
@@ -81,6 +81,8 @@ export const LegacyButtons = memo(function LegacyButtons() {
             type="button"
             className={pressed === index ? 'active' : undefined}
             disabled={label === ''}
+            // An empty slot is a blank tile, not a control: nothing to name or press.
+            aria-hidden={label === '' || undefined}
             onClick={(event: MouseEvent) => {
               if (!isRepeatClick(event)) activate(index);
             }}
@@ -131,7 +133,7 @@ export const LegacyCompass = memo(function LegacyCompass() {
             type="button"
             className={`compass-${point.index}${pressed === point.index ? ' active' : ''}`}
             disabled={!compass}
-            aria-label={point.name}
+            aria-label={compassName(point, point.short)}
             onClick={(event: MouseEvent<HTMLButtonElement>) => {
               if (!isRepeatClick(event)) activate(point.index, event.currentTarget);
             }}

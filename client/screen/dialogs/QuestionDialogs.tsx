@@ -42,7 +42,7 @@ export function QuestionDialog({ kind, question, setupUri }: QuestionProps) {
       closeOnOverlayClick={false}
       isCentered
       initialFocusRef={field}
-      contentProps={{ className: 'modal-frame question-dialog' }}
+      contentProps={{ className: 'modal-frame question-dialog', 'aria-label': label }}
     >
       {kind === 'password' && setupUri && <SetupCode address={setupUri} />}
       <form onSubmit={noSubmit}>
@@ -81,6 +81,7 @@ export function PlayerDialog({ question }: { question: unknown }) {
       closeOnOverlayClick={false}
       isCentered
       initialFocusRef={field}
+      contentProps={{ 'aria-label': questionText(question) }}
     >
       <form onSubmit={noSubmit}>
         <FormControl>
@@ -115,7 +116,7 @@ export function CoordinatesDialog({ question }: { question: unknown }) {
   const { planned, x, setX, y, setY, field, send, cancelAndClose } = useCoordinatesAnswer();
   if (planned) return null;
   return (
-    <ModalFrame isOpen onClose={cancelAndClose} onSave={send} saveText="Ok" closeOnOverlayClick={false} isCentered initialFocusRef={field}>
+    <ModalFrame isOpen onClose={cancelAndClose} onSave={send} saveText="Ok" closeOnOverlayClick={false} isCentered initialFocusRef={field} contentProps={{ 'aria-label': questionText(question) }}>
       <Text mb={3}>{questionText(question)}</Text>
       <form onSubmit={noSubmit}>
         <FormControl mb={3}>

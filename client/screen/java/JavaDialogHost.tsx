@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
 import { useSelector } from 'react-redux';
 import { DialogHost, dialogKey } from '../dialogs/DialogHost.tsx';
 import {
@@ -40,11 +40,13 @@ function QuestionWindow({ kind, question }: { kind: 'string' | 'password'; quest
   const [value, setValue] = useState('');
   const field = useFocus<HTMLInputElement>();
   const send = () => answerAndClose(value);
+  const asked = useId();
   return (
-    <WindowFrame title="" onClose={cancelAndClose}>
-      <div className="tj-question">{questionText(question)}</div>
+    <WindowFrame title="" label={questionText(question)} onClose={cancelAndClose}>
+      <div className="tj-question" id={asked}>{questionText(question)}</div>
       <input
         ref={field}
+        aria-labelledby={asked}
         className="tj-field"
         size={16}
         type={kind === 'password' ? 'password' : 'text'}
@@ -64,7 +66,7 @@ export function AccountNameWindow({ question, store = pageStore() }: { question:
   const field = useFocus<HTMLInputElement>();
   const suggestions = useSavedNameList(names, value, setValue);
   return (
-    <WindowFrame title="" onClose={cancelAndClose}>
+    <WindowFrame title="" label={question} onClose={cancelAndClose}>
       <div className="tj-question">{question}</div>
       <div className="tj-suggest">
         <input
@@ -92,7 +94,7 @@ function CoordinatesWindow({ question }: { question: unknown }) {
   }, [planned, field]);
   if (planned) return null;
   return (
-    <WindowFrame title="" onClose={cancelAndClose}>
+    <WindowFrame title="" label={questionText(question)} onClose={cancelAndClose}>
       <div className="tj-question">{questionText(question)}</div>
       <label className="tj-coord">
         X Coordinate:

@@ -3,6 +3,7 @@ import { useAnswerKeys } from '../controls/answer-keys.ts';
 import { useServices } from '../kit/services.tsx';
 import { JavaButtons, JavaCompass } from '../controls/JavaControls.tsx';
 import { JavaStoryPane } from '../story/StoryPanes.tsx';
+import { StoryAnnouncer } from '../story/StoryAnnouncer.tsx';
 import { JavaChat, JavaList } from '../chat/index.ts';
 import { CornerButtons } from '../corner-buttons.tsx';
 import { JavaStatus } from '../character/index.ts';
@@ -37,6 +38,7 @@ export function JavaScreen() {
   useAnswerKeys(keysPad);
   return (
     <div className="tj">
+      <StoryAnnouncer />
       <JavaStatus placeName={accentedPlaceName} />
       <div className="tj-story-cell">
         <JavaStoryPane />

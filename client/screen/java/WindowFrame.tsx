@@ -1,6 +1,8 @@
 import { useEffect, useLayoutEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from 'react';
 
 export interface WindowFrameProps {
+  /** The window's name for screen readers where the title bar is blank: the question it asks. */
+  label?: string;
   title: string;
   onClose: () => void;
   children: ReactNode;
@@ -36,7 +38,7 @@ function useEscapeCloses(onClose: () => void) {
 }
 
 /** An applet-style window: grey, raised, with a blue title bar that drags it. */
-export function WindowFrame({ title, onClose, children, width }: WindowFrameProps) {
+export function WindowFrame({ title, label, onClose, children, width }: WindowFrameProps) {
   const box = useRef<HTMLDivElement>(null);
   const [place, setPlace] = useState<{ x: number; y: number } | null>(null);
   useEscapeCloses(onClose);
@@ -69,7 +71,7 @@ export function WindowFrame({ title, onClose, children, width }: WindowFrameProp
         ref={box}
         className="tj-window"
         role="dialog"
-        aria-label={title || 'Dialog'}
+        aria-label={label || title || 'Dialog'}
         style={{
           width: width ? `${width}px` : undefined,
           left: place ? `${place.x}px` : '-10000px',

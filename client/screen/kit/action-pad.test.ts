@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { answerKey, isRepeatClick, isShortcutBlocked, makeAnswerer } from './action-pad.ts';
+import { answerKey, compassName, isRepeatClick, isShortcutBlocked, makeAnswerer, ownsPressKeys } from './action-pad.ts';
 
 function pad(buttons: string[], compass: boolean) {
   let t = 0;
@@ -197,5 +197,102 @@ describe('modern and java keys', () => {
   it('a label of blanks counts as empty for the space bar', () => {
     const result = keyAnswers({ key: ' ', code: 'Space' }, false, ['  ', 'Go', '', '', '', '', '', '']);
     expect(result.answers).toEqual([1]);
+  });
+});
+
+describe('keys by what has focus', () => {
+  const labels = ['Look', 'Riddle', '', '', '', '', '', 'Quit'];
+  const focusables: Record<string, () => Element> = {
+    body: () => document.body,
+    story: () => Object.assign(document.createElement('div'), { tabIndex: 0 }),
+    button: () => document.createElement('button'),
+    'role=button': () => {
+      const div = document.createElement('div');
+      div.setAttribute('role', 'button');
+      div.tabIndex = 0;
+      return div;
+    },
+    link: () => Object.assign(document.createElement('a'), { href: '#map' }),
+    field: () => document.createElement('input'),
+  };
+  const keys = {
+    digit2: { key: '2', code: 'Digit2' },
+    space: { key: ' ', code: 'Space' },
+    enter: { key: 'Enter', code: 'Enter' },
+    arrowUp: { key: 'ArrowUp', code: 'ArrowUp' },
+    keypad8: { key: '8', code: 'Numpad8' },
+  };
+  // What each key answers with the compass on; `null` = left alone and not prevented.
+  const page = { digit2: 1, space: 0, enter: null, arrowUp: 9, keypad8: 9 };
+  const control = { digit2: 1, space: null, enter: null, arrowUp: 9, keypad8: 9 };
+  const field = { digit2: null, space: null, enter: null, arrowUp: null, keypad8: null };
+  const expected: Record<string, Record<keyof typeof keys, number | null>> = {
+    body: page,
+    story: page,
+    button: control,
+    'role=button': control,
+    link: control,
+    field,
+  };
+
+  afterEach(() => {
+    document.body.innerHTML = '';
+    vi.restoreAllMocks();
+  });
+
+  const cases = Object.keys(focusables).flatMap((focus) =>
+    (Object.keys(keys) as (keyof typeof keys)[]).flatMap((key) => [true, false].map((compass) => [focus, key, compass] as const)),
+  );
+
+  it.each(cases)('focus on %s, key %s, compass %s', (focus, key, compass) => {
+    const target = focusables[focus]();
+    if (target !== document.body) document.body.append(target);
+    const event = press(keys[key], target);
+    const answers: number[] = [];
+    answerKey(event, labels, compass, (i) => answers.push(i));
+    let want = expected[focus][key];
+    if (!compass && want !== null && want >= 8) want = null;
+    expect(answers).toEqual(want === null ? [] : [want]);
+    // The page's own handling stays for keys left alone: a focused button still presses itself.
+    if (want === null) expect(event.defaultPrevented).toBe(false);
+  });
+
+  it.each(Object.keys(keys) as (keyof typeof keys)[])('an open view takes %s from the page, whatever has focus', (key) => {
+    const view = document.createElement('div');
+    view.setAttribute('role', 'dialog');
+    const inside = document.createElement('button');
+    view.append(inside);
+    document.body.append(view);
+    vi.spyOn(view, 'getClientRects').mockReturnValue([{}] as unknown as DOMRectList);
+    for (const target of [document.body, inside]) {
+      const event = press(keys[key], target);
+      const answers: number[] = [];
+      answerKey(event, labels, true, (i) => answers.push(i));
+      expect(answers).toEqual([]);
+      expect(event.defaultPrevented).toBe(false);
+    }
+  });
+
+  it.each([
+    ['a link without a target is no link', () => document.createElement('a'), false],
+    ['a summary opens its details', () => document.createElement('summary'), true],
+    ['a menu item', () => Object.assign(document.createElement('li'), { role: 'menuitem' }), true],
+    ['a plain focusable list', () => Object.assign(document.createElement('div'), { tabIndex: 0, role: 'log' }), false],
+  ])('%s', (_name, make, owns) => {
+    const element = make();
+    if (element.role) element.setAttribute('role', element.role);
+    expect(ownsPressKeys(element)).toBe(owns);
+  });
+});
+
+describe('compassName', () => {
+  it.each([
+    ['North', 'N', 'North'],
+    ['Northwest', 'NW', 'Northwest, NW'],
+    ['Stay', 'Rest', 'Stay, Rest'],
+    ['South', '↓', 'South'],
+    ['East', 'e', 'East'],
+  ])('%s shown as %s is named %s', (name, shown, expected) => {
+    expect(compassName({ name }, shown)).toBe(expected);
   });
 });

@@ -19,6 +19,17 @@ export const COMPASS_POINTS = [
   { index: 16, glyph: '↘', name: 'Southeast', short: 'SE' },
 ] as const;
 
+/**
+ * A compass point's name on a button that shows `shown`: the direction, with the letters on the
+ * button added as a word of their own where the name does not start with them, so the name a
+ * voice command says ("NW") is part of what a screen reader reads ("Northwest, NW").
+ */
+export function compassName(point: { name: string }, shown: string): string {
+  const letters = shown.replace(/[^\p{L}\p{N}]/gu, '');
+  if (letters === '' || point.name.toLowerCase().startsWith(letters.toLowerCase())) return point.name;
+  return `${point.name}, ${shown}`;
+}
+
 export interface AnswererDeps {
   buttons(): readonly string[];
   compass(): boolean;
@@ -89,15 +100,55 @@ function isVisibleDialog(element: Element): boolean {
   return element.getClientRects().length > 0;
 }
 
+// Roles whose element presses, ticks, opens or types on Space or Enter, as the built-in controls do.
+const PRESSABLE_ROLES = new Set([
+  'button',
+  'link',
+  'checkbox',
+  'radio',
+  'switch',
+  'menuitem',
+  'menuitemcheckbox',
+  'menuitemradio',
+  'tab',
+  'option',
+  'combobox',
+  'textbox',
+  'searchbox',
+  'spinbutton',
+  'slider',
+  'treeitem',
+]);
+
+/**
+ * Whether Space and Enter on this element are its own: a button or link presses itself, a field
+ * types or opens. Taking those keys for an answer would leave such a control unusable without a
+ * pointer (a focused "Riddle" pressed with Space would answer the first button instead).
+ */
+export function ownsPressKeys(element: Element | null): boolean {
+  if (!element || typeof element !== 'object' || !('tagName' in element)) return false;
+  const tag = element.tagName;
+  if (tag === 'BUTTON' || tag === 'SUMMARY' || TEXT_INPUTS.has(tag)) return true;
+  if (tag === 'A' && element.hasAttribute('href')) return true;
+  if ((element as HTMLElement).isContentEditable) return true;
+  const role = element.getAttribute('role');
+  return role !== null && PRESSABLE_ROLES.has(role.trim().toLowerCase());
+}
+
+function isPressKey(event: Pick<KeyboardEvent, 'code' | 'key'>): boolean {
+  return isSpaceBar(event) || event.key === 'Enter' || event.code === 'NumpadEnter';
+}
+
 /**
  * Whether a key press belongs to something else: a shortcut with a modifier, typing in a field,
- * or any open dialog.
+ * Space or Enter on a focused control, or any open dialog.
  */
 export function isShortcutBlocked(event: KeyboardEvent): boolean {
   if (event.ctrlKey || event.metaKey || event.altKey) return true;
   const target = event.target as (Element & { isContentEditable?: boolean }) | null;
   if (target && typeof target === 'object' && 'tagName' in target) {
     if (TEXT_INPUTS.has(target.tagName) || target.isContentEditable) return true;
+    if (isPressKey(event) && ownsPressKeys(target)) return true;
   }
   const doc = (target && 'ownerDocument' in target && target.ownerDocument) || globalThis.document;
   if (!doc) return false;

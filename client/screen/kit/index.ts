@@ -41,6 +41,7 @@ export {
   keypadDigitCompass,
   arrowCompass,
   COMPASS_POINTS,
+  compassName,
   ANSWER_LOCK_MS,
   FIRST_COMPASS_INDEX,
   type ActionPad,

@@ -1,3 +1,4 @@
+import { readableAccent } from './readable-accent.ts';
 // The appearances: named palettes of colours published as "--p-" custom properties on the
 // document root. Every colour of the modern screen and its theme goes through these variables,
 // so changing the appearance is one pass over the root's style and no re-render of the tree.
@@ -266,12 +267,17 @@ export function paletteVariableName(entry: string): string {
   return '--p-' + entry.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase());
 }
 
+// The chat's kinds of speaker: their colours name small bold text on the panel, so each is made
+// readable there (4.5:1) rather than taken as picked.
+const SPEAKER_KINDS = new Set(['staff', 'valar', 'grail', 'project', 'proclaim', 'king', 'steward', 'council']);
+
 /** Every entry but the two flags, as custom properties. */
 export function paletteVariables(palette: Palette): [string, string][] {
   const out: [string, string][] = [];
   for (const [entry, value] of Object.entries(palette)) {
     if (entry === 'light' || entry === 'flat') continue;
-    out.push([paletteVariableName(entry), String(value)]);
+    const shown = SPEAKER_KINDS.has(entry) ? readableAccent(String(value), palette.panel) : String(value);
+    out.push([paletteVariableName(entry), shown]);
   }
   return out;
 }

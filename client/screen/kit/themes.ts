@@ -186,6 +186,9 @@ export const legacyTheme = once(() => extendTheme({
     legacy: LEGACY_COLOURS,
     damaged: LEGACY_COLOURS.damaged,
     mana: { 500: LEGACY_COLOURS.manaTrack, 600: LEGACY_COLOURS.mana },
+    // White on the kit's own blue is 4.02:1, under the 4.5:1 small text needs: the dialogs'
+    // "Ok" takes the next shade down.
+    blue: { 500: '#2b6cb0', 600: '#2c5282', 700: '#2a4365' },
   },
   layerStyles: {
     card: { bg: LEGACY_COLOURS.panel, borderRadius: '4px' },

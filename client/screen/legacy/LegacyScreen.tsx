@@ -3,6 +3,7 @@ import { realmOf, type ClientState } from '../../state/index.ts';
 import { LegacyButtons, LegacyCompass } from '../controls/LegacyControls.tsx';
 import { useServices } from '../kit/services.tsx';
 import { LegacyStoryPane } from '../story/StoryPanes.tsx';
+import { StoryAnnouncer } from '../story/StoryAnnouncer.tsx';
 import { CornerButtons } from '../corner-buttons.tsx';
 import { LegacyChat, LegacyPlayers } from '../chat/index.ts';
 import { LegacyStats } from '../character/index.ts';
@@ -28,6 +29,7 @@ export function LegacyScreen() {
   const testBanner = (realm === 'test' && isStaff()) || realmParameterIsTest();
   return (
     <div className="app-layout">
+      <StoryAnnouncer />
       {testBanner && (
         <div className="test-realm-banner" role="status">
           Connected to the Test realm

@@ -7,6 +7,7 @@ import { useAnswerKeys } from '../controls/answer-keys.ts';
 import { useServices } from '../kit/services.tsx';
 import { ModernButtons, ModernCompass } from '../controls/ModernControls.tsx';
 import { ModernStoryPane } from '../story/StoryPanes.tsx';
+import { StoryAnnouncer } from '../story/StoryAnnouncer.tsx';
 import { CornerButtons } from '../corner-buttons.tsx';
 import { ModernChatBody, ModernPlayersBody, type BannerSlot } from '../chat/index.ts';
 import { HeroBody, TreasureBody, type PlaceNamer } from '../character/index.ts';
@@ -164,7 +165,17 @@ function PhoneTabBar({ tab, onTab, mentions }: { tab: PhoneTab; onTab: (tab: Pho
 }
 
 /** The modern screen: panels on the palette, in four layouts by window size. */
-export function ModernScreen({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
+export function ModernScreen(props: { mode?: LayoutMode } = {}) {
+  // Outside the layouts: a change of layout or tab does not start the announcements afresh.
+  return (
+    <>
+      <StoryAnnouncer />
+      <ModernLayout {...props} />
+    </>
+  );
+}
+
+function ModernLayout({ mode: forcedMode }: { mode?: LayoutMode } = {}) {
   const measured = useLayoutMode();
   const mode = forcedMode ?? measured;
   const [tab, setTab] = useState<PhoneTab>('adventure');

@@ -15,6 +15,10 @@ const StoryLine = memo(function StoryLine({ text }: { text: string }) {
   return <div className="story-line">{text}</div>;
 });
 
+// Every list is a log that is not live (the screen's StoryAnnouncer speaks for it: in a burst the
+// rows take new text in place, which a live list would read out row by row) and can take focus,
+// so the story scrolls by keyboard.
+
 // The shortest row each list can have, in pixels (its line height, less a little): a list that
 // follows its end draws enough of its newest rows to fill its height with rows this short.
 const MODERN_ROW = 20;
@@ -31,7 +35,7 @@ export function ModernStoryPane({ roomForButtons = false }: { roomForButtons?: b
   const shown = rowsToDraw(messages, following, followRows);
   const rowKeys = useRowKeys(keys, messages.length - shown.length);
   return (
-    <div className={`story-pane${roomForButtons ? ' story-pane-room' : ''}${following ? '' : ' story-reading'}`} ref={list} role="log" aria-live="off" aria-label="Story">
+    <div className={`story-pane${roomForButtons ? ' story-pane-room' : ''}${following ? '' : ' story-reading'}`} ref={list} role="log" aria-live="off" aria-label="Story" tabIndex={0}>
       {shown.map((entry, i) => (
         <StoryLine key={rowKeys[i]} text={entry} />
       ))}
@@ -60,7 +64,7 @@ export function LegacyStoryPane() {
   }, [lines]);
   return (
     <div className="explore">
-      <div className={`explore-messages${following ? '' : ' story-reading'}`} id="exploreMessages" ref={list} role="log" aria-label="Story">
+      <div className={`explore-messages${following ? '' : ' story-reading'}`} id="exploreMessages" ref={list} role="log" aria-live="off" aria-label="Story" tabIndex={0}>
         {shown.map((line, i) => (
           <LegacyLine key={rowKeys[i]} text={line} />
         ))}
@@ -84,7 +88,7 @@ export function JavaStoryPane() {
   const shown = rowsToDraw(lines, following, followRows);
   const rowKeys = useRowKeys(keys, lines.length - shown.length);
   return (
-    <div className={`tj-story tj-text${following ? '' : ' story-reading'}`} ref={list} role="log" aria-label="Story">
+    <div className={`tj-story tj-text${following ? '' : ' story-reading'}`} ref={list} role="log" aria-live="off" aria-label="Story" tabIndex={0}>
       {shown.map((line, i) => (
         <JavaLine key={rowKeys[i]} text={line} />
       ))}

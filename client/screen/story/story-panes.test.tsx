@@ -94,3 +94,16 @@ describe('rows of a following story list', () => {
     expect(after.every((r) => drawn.has(r))).toBe(true);
   });
 });
+
+describe('story panes are quiet logs that take focus', () => {
+  afterEach(cleanup);
+
+  it.each(PANES)('%s', (_style, Pane) => {
+    const view = renderScreen(<Pane />, { state: { messages: story(3) } });
+    const list = view.getByRole('log', { name: 'Story' });
+    // Not live: the screen's announcer speaks for the story, once a second at most.
+    expect(list.getAttribute('aria-live')).toBe('off');
+    list.focus();
+    expect(document.activeElement).toBe(list);
+  });
+});

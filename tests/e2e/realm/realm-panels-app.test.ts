@@ -103,7 +103,7 @@ describe('the realm clock, goal, weather and deeds in the real app', () => {
       await typeAnswer(driver, name);
 
       // The clock pill beside the story's title, and its popover.
-      const pill = 'button[aria-label="Realm time and season"]';
+      const pill = 'button[title="Realm time and season"]';
       await until<boolean>(driver, `return document.querySelector(arguments[0]) !== null`, pill);
       expect(await text(driver, pill)).toMatch(/^\d\d:\d\d.*Early Spring/);
       if (size === 'phone') await click(driver, pill);
@@ -115,7 +115,7 @@ describe('the realm clock, goal, weather and deeds in the real app', () => {
       else await driver.actions().move({ x: 5, y: viewport.height - 5 }).perform();
 
       // The goal bar grows with a fight.
-      const goal = 'button[aria-label="Weekly realm goal"]';
+      const goal = 'button[title="Weekly realm goal"]';
       // Grouped by the page's locale, which may have no grouping at all.
       const goalIs = `return (document.querySelector(arguments[0])?.textContent ?? '').replace(/[^0-9/]/g, '').startsWith(arguments[1])`;
       await until<boolean>(driver, goalIs, goal, '420/1000');

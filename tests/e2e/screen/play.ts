@@ -125,9 +125,11 @@ export async function waitForStory(page: Page, text: string, timeout = 15_000): 
 
 /** The compass point's button in the style's own look. */
 export function compassButton(page: Page, style: Style, name: string) {
-  if (style === 'legacy') return page.locator(`.compass-btn > button[aria-label="${name}"]`);
-  if (style === 'java') return page.locator(`button.tj-cbtn[aria-label="${name}"]`);
-  return page.locator(`.modern-compass button[aria-label="${name}"]`).first();
+  // A button that shows letters the direction's name does not start with adds them: "Northwest, NW".
+  const named = (css: string) => `${css}[aria-label="${name}"], ${css}[aria-label^="${name}, "]`;
+  if (style === 'legacy') return page.locator(named('.compass-btn > button'));
+  if (style === 'java') return page.locator(named('button.tj-cbtn'));
+  return page.locator(named('.modern-compass button')).first();
 }
 
 /** Shows the compass where the layout hides it behind the Move button. */
