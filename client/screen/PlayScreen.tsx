@@ -8,6 +8,7 @@ import { JavaScreen } from './java/JavaScreen.tsx';
 import { useMediaQuery } from './layout-mode.ts';
 import { LegacyScreen } from './legacy/LegacyScreen.tsx';
 import { ModernScreen } from './modern/ModernScreen.tsx';
+import { TerminalScreen } from './terminal/TerminalScreen.tsx';
 import { ScreenServicesProvider, type ScreenServices } from './kit/services.tsx';
 import { WeatherLayer } from '../realm/effects/index.ts';
 import './screen.css';
@@ -108,9 +109,13 @@ export function PlayScreen({ services, onFirstShow, overlays }: PlayScreenProps)
       screen = <LegacyScreen />;
       look = 'legacy';
       break;
+    case 'terminal':
+      screen = <TerminalScreen />;
+      look = 'terminal';
+      break;
     default:
-      // The terminal and original screens come with their own work; until then they show the
-      // modern screen in their wrapper.
+      // The original screen comes with its own work; until then it shows the modern screen in
+      // its wrapper.
       screen = <ModernScreen />;
       look = 'modern';
   }

@@ -17,23 +17,27 @@ import { DeedsWindow } from '../../realm/deeds/DeedsWindow.tsx';
 import { WeatherMapDialog } from '../../realm/clock/WeatherMapDialog.tsx';
 import { AccountPickerHost } from '../../accounts/views.ts';
 
-export type DialogLook = 'modern' | 'legacy' | 'java';
+export type DialogLook = 'modern' | 'legacy' | 'java' | 'terminal';
 
 export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: ReactNode }) {
   // The page's reset and global look are static sheets the first frame already had.
+  // The terminal asks its questions in the modern dialogs and shows ravens and deeds as text
+  // views of its own, so it mounts neither window.
+  const textViews = look === 'terminal';
+  const kitLook = textViews ? 'modern' : look;
   return (
-    <ChakraProvider theme={look === 'modern' ? modernTheme() : legacyTheme()} resetCSS={false} disableGlobalStyle>
+    <ChakraProvider theme={kitLook === 'modern' ? modernTheme() : legacyTheme()} resetCSS={false} disableGlobalStyle>
       {look === 'java' ? <JavaDialogHost /> : <DialogHost legacy={look === 'legacy'} />}
       <OpenPageDialog />
       <ReportDialog />
       <DuelDialog />
-      <RavensWindow look={look === 'legacy' ? 'legacy' : 'modern'} />
+      {!textViews && <RavensWindow look={look === 'legacy' ? 'legacy' : 'modern'} />}
       <FullMapDialog />
       <SettingsDialog />
       <ChangelogDialog />
-      <DeedsWindow legacy={look === 'legacy'} />
+      {!textViews && <DeedsWindow legacy={look === 'legacy'} />}
       <WeatherMapDialog legacy={look === 'legacy'} />
-      <AccountPickerHost look={look} />
+      <AccountPickerHost look={kitLook} />
       <RealmOverlays modern={look === 'modern'} />
       {overlays}
     </ChakraProvider>
