@@ -87,6 +87,12 @@ describe('the terminal style in the real app', () => {
       await until<boolean>(driver, `return (document.querySelector('.term-chat-lines')?.textContent ?? '').includes(': ready')`);
       await shot(driver, `app-terminal-${size}-4-chatted`);
     } catch (error) {
+      if (app) {
+        const seen = await app.driver
+          .executeScript<string>(`return [...document.querySelectorAll('.term-screen .term-text, .term-choices, [role="dialog"]')].slice(-12).map((e) => e.textContent).join('\\n')`)
+          .catch(() => '');
+        console.warn(`the page at the failure:\n${seen}`);
+      }
       if (app) await shot(app.driver, `app-terminal-${size}-failed`).catch(() => undefined);
       throw error;
     } finally {
