@@ -57,7 +57,7 @@ describe('the terminal style in the real app', () => {
       await typeAnswer(driver, 'secret');
       await answerByKey(driver, 'No');
       await answerByKey(driver, 'Other');
-      const name = `AppTerm${size}`;
+      const name = `Appterm${size}`;
       await typeAnswer(driver, name);
       await waitForStory(driver, `${name} steps into`);
       await until<boolean>(driver, `return !!document.querySelector('.term-move')`);
