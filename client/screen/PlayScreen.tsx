@@ -9,6 +9,7 @@ import { useMediaQuery } from './layout-mode.ts';
 import { LegacyScreen } from './legacy/LegacyScreen.tsx';
 import { ModernScreen } from './modern/ModernScreen.tsx';
 import { OriginalScreen } from './original/OriginalScreen.tsx';
+import { TerminalScreen } from './terminal/TerminalScreen.tsx';
 import { ScreenServicesProvider, type ScreenServices } from './kit/services.tsx';
 import { WeatherLayer } from '../realm/effects/index.ts';
 import './screen.css';
@@ -111,9 +112,11 @@ export function PlayScreen({ services, onFirstShow, overlays }: PlayScreenProps)
       screen = <OriginalScreen />;
       look = 'original';
       break;
+    case 'terminal':
+      screen = <TerminalScreen />;
+      look = 'terminal';
+      break;
     default:
-      // The terminal and original screens come with their own work; until then they show the
-      // modern screen in their wrapper.
       screen = <ModernScreen />;
       look = 'modern';
   }

@@ -18,28 +18,31 @@ import { WeatherMapDialog } from '../../realm/clock/WeatherMapDialog.tsx';
 import { AccountPickerHost, PasskeyDialog } from '../../accounts/views.ts';
 import { useInlinePromptKind } from '../original/inline-rule.ts';
 
-export type DialogLook = 'modern' | 'legacy' | 'java' | 'original';
+export type DialogLook = 'modern' | 'legacy' | 'java' | 'terminal' | 'original';
 
 export function DialogLayer({ look, overlays }: { look: DialogLook; overlays?: ReactNode }) {
-  // The original screen asks its typed questions in its own lines, and shows ravens and deeds
-  // as text: no window may ask or show them a second time.
+  // The original screen asks its typed questions in its own lines; both terminal styles show
+  // ravens and deeds as text views of their own, so no window may show them a second time, and
+  // their other windows take the modern look.
   const original = look === 'original';
   const inlineAsked = useInlinePromptKind(original) !== null;
+  const textViews = look === 'terminal' || original;
+  const kitLook = textViews ? 'modern' : look;
   // The page's reset and global look are static sheets the first frame already had.
   return (
-    <ChakraProvider theme={look === 'modern' || original ? modernTheme() : legacyTheme()} resetCSS={false} disableGlobalStyle>
+    <ChakraProvider theme={kitLook === 'modern' ? modernTheme() : legacyTheme()} resetCSS={false} disableGlobalStyle>
       {look === 'java' ? <JavaDialogHost /> : inlineAsked ? null : <DialogHost legacy={look === 'legacy'} />}
       <OpenPageDialog />
       <ReportDialog />
       <DuelDialog />
-      {!original && <RavensWindow look={look === 'legacy' ? 'legacy' : 'modern'} />}
+      {!textViews && <RavensWindow look={look === 'legacy' ? 'legacy' : 'modern'} />}
       <FullMapDialog />
       <SettingsDialog />
       <ChangelogDialog />
-      {!original && <DeedsWindow legacy={look === 'legacy'} />}
+      {!textViews && <DeedsWindow legacy={look === 'legacy'} />}
       <WeatherMapDialog legacy={look === 'legacy'} />
-      <AccountPickerHost look={original ? 'modern' : look} />
-      <PasskeyDialog look={original ? 'modern' : look} />
+      <AccountPickerHost look={kitLook} />
+      <PasskeyDialog look={kitLook} />
       <RealmOverlays modern={look === 'modern'} />
       {overlays}
     </ChakraProvider>
