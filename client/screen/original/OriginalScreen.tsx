@@ -1,5 +1,6 @@
 // The 1985 screen: eighty columns of glowing text, a boxed status, the story, a prompt line of
 // bracketed choices, the last chat lines and a footer of one-letter commands, all by keyboard.
+import { StoryAnnouncer } from '../story/StoryAnnouncer.tsx';
 import { memo, useEffect, useMemo, useRef, type KeyboardEvent as FieldKeyEvent, type ReactNode, type RefObject } from 'react';
 import { useDispatch, useSelector, useStore } from 'react-redux';
 import { ActionType, originalAmberOf, ravensOpen, type ClientState } from '../../state/index.ts';
@@ -203,6 +204,7 @@ export function OriginalScreen() {
 
   return (
     <div className={`orig-game ${amber ? 'orig-amber' : 'orig-green'}`}>
+      <StoryAnnouncer />
       <main className="orig-screen">
         <StatusBox />
         <TerminalRavensView width={78} />

@@ -1,5 +1,6 @@
 // The terminal style: a full-window green or amber text terminal, played from the keyboard. Plain
 // elements and its own style sheet, as every screen on the first frame.
+import { StoryAnnouncer } from '../story/StoryAnnouncer.tsx';
 import { useCallback, useRef } from 'react';
 import { useDispatch, useSelector } from 'react-redux';
 import { ActionType, ravensOpen, type ClientState } from '../../state/index.ts';
@@ -48,6 +49,7 @@ export function TerminalScreen() {
   );
   return (
     <div className={`terminal-game term-${colour}`} ref={root}>
+      <StoryAnnouncer />
       <TerminalStatus />
       <div className="term-body">
         <main className="term-main" aria-label="Terminal">

@@ -4,6 +4,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { startRealmSim } from '../../../realm-sim/src/index.ts';
+import { axeFindings, type Finding } from '../a11y/a11y.ts';
 import { DESKTOP, PHONE, ensureClientBuilt, openClient, screenshot, waitForStory, type ClientPage, type Style } from '../screen/play.ts';
 
 type Sim = Awaited<ReturnType<typeof startRealmSim>>;
@@ -77,7 +78,12 @@ describe('the original style in Chromium', () => {
   it.each(SIZES)('plays from the keyboard alone at %s size', async (sizeName, size) => {
     await withClient(size, async ({ page }) => {
       const name = await enterRealm(page);
-      const shot = (what: string) => screenshot(page, `original-${what}-${sizeName}`);
+      // Each picture is also checked by axe: only serious and critical findings count.
+      const found: Record<string, Finding[]> = {};
+      const shot = async (what: string) => {
+        await screenshot(page, `original-${what}-${sizeName}`);
+        found[what] = await axeFindings(page);
+      };
       await shot('realm');
 
       // The status box: 80 columns, the name and level on its first line.
@@ -150,6 +156,7 @@ describe('the original style in Chromium', () => {
       await page.reload();
       await page.locator('.orig-game.orig-amber').waitFor({ timeout: 15_000 });
       expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe('rgb(0, 0, 0)');
+      expect(found).toEqual(Object.fromEntries(Object.keys(found).map((k) => [k, []])));
     });
   });
 

@@ -4,6 +4,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startRealmSim } from '../../../realm-sim/src/index.ts';
+import { axeFindings, type Finding } from '../a11y/a11y.ts';
 import { DESKTOP, PHONE, ensureClientBuilt, openClient, screenshot, typeAnswer, waitForStory, type Style } from '../screen/play.ts';
 
 type Sim = Awaited<ReturnType<typeof startRealmSim>>;
@@ -40,7 +41,12 @@ describe('the terminal style in Chromium', () => {
     const phone = size === 'phone';
     const client = await openClient(sim.httpOrigin, 'terminal' as Style, phone ? PHONE : DESKTOP, phone);
     const { page } = client;
-    const shot = (step: string) => screenshot(page, `chromium-terminal-${size}-${step}`);
+    // Each picture is also checked by axe: only serious and critical findings count.
+    const found: Record<string, Finding[]> = {};
+    const shot = async (step: string) => {
+      await screenshot(page, `chromium-terminal-${size}-${step}`);
+      if (step !== 'failed') found[step] = await axeFindings(page);
+    };
     try {
       await page.locator('.terminal-game').waitFor({ timeout: 15_000 });
       await answerByKey(page, 'Log in');
@@ -119,6 +125,7 @@ describe('the terminal style in Chromium', () => {
       await page.reload();
       expect(await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor)).toBe('rgb(5, 10, 6)');
       expect(client.console.filter((l) => l.startsWith('pageerror'))).toEqual([]);
+      expect(found).toEqual(Object.fromEntries(Object.keys(found).map((k) => [k, []])));
     } catch (error) {
       await shot('failed').catch(() => undefined);
       throw error;
