@@ -2,11 +2,11 @@
 // the credential goes back as JSON, and every failure leaves a message and a working button.
 import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { renderScreen } from '../../screen/testing.tsx';
+import { renderScreen } from '../testing.tsx';
 import { setButtons, setPasskeyRequest } from '../../state/index.ts';
-import { ACCEPTED, PasskeyDialog } from './PasskeyDialog.tsx';
-import { SERVICE_UNAVAILABLE, passkeyService, type Fetch } from './service.ts';
-import { ALREADY_REGISTERED, PROMPT_CLOSED, PROMPT_FAILED, fromBase64Url, toBase64Url, type CredentialsContainer } from './webauthn.ts';
+import { ACCEPTED, PasskeyDialog } from '../../accounts/passkeys/PasskeyDialog.tsx';
+import { SERVICE_UNAVAILABLE, passkeyService, type Fetch } from '../../accounts/passkeys/service.ts';
+import { ALREADY_REGISTERED, PROMPT_CLOSED, PROMPT_FAILED, fromBase64Url, toBase64Url, type CredentialsContainer } from '../../accounts/passkeys/webauthn.ts';
 
 afterEach(() => cleanup());
 

@@ -4,12 +4,12 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import fc from 'fast-check';
 import { encode } from 'uqr';
 import { afterEach, describe, expect, it } from 'vitest';
-import { DialogHost } from '../../screen/dialogs/DialogHost.tsx';
-import { JavaDialogHost } from '../../screen/java/JavaDialogHost.tsx';
-import { openDialog, renderScreen } from '../../screen/testing.tsx';
+import { DialogHost } from './DialogHost.tsx';
+import { JavaDialogHost } from '../java/JavaDialogHost.tsx';
+import { openDialog, renderScreen } from '../testing.tsx';
 import { setMfaSetupUri } from '../../state/index.ts';
-import { SCAN_TEXT, SetupCode } from './SetupCode.tsx';
-import { QUIET_ZONE, setupCodeMatrix, setupCodePath } from './setup-code.ts';
+import { SCAN_TEXT, SetupCode } from '../../accounts/twofactor/SetupCode.tsx';
+import { QUIET_ZONE, setupCodeMatrix, setupCodePath } from '../../accounts/twofactor/setup-code.ts';
 
 afterEach(() => cleanup());
 

@@ -2,11 +2,11 @@
 // look: what it says, how the browser road waits, and which realm button it presses.
 import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { renderScreen } from '../../screen/testing.tsx';
+import { renderScreen } from '../testing.tsx';
 import { setButtons, setPasskeyRequest, type PasskeyRequest } from '../../state/index.ts';
-import { BROWSER_ROAD_TEXT, FINISH_IN_BROWSER, PasskeyDialog, REGISTER_TEXT, USE_TEXT, type PasskeyLook } from './PasskeyDialog.tsx';
-import { POLL_INTERVAL_MS, POLL_TIME_LIMIT_MS } from './poll.ts';
-import { passkeyService, type Fetch } from './service.ts';
+import { BROWSER_ROAD_TEXT, FINISH_IN_BROWSER, PasskeyDialog, REGISTER_TEXT, USE_TEXT, type PasskeyLook } from '../../accounts/passkeys/PasskeyDialog.tsx';
+import { POLL_INTERVAL_MS, POLL_TIME_LIMIT_MS } from '../../accounts/passkeys/poll.ts';
+import { passkeyService, type Fetch } from '../../accounts/passkeys/service.ts';
 
 const T1 = '1'.repeat(64);
 const T2 = '2'.repeat(64);
