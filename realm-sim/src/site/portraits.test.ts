@@ -1,7 +1,7 @@
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import { PORTRAITS, PORTRAIT_SIZE } from '../../../tools/make-portraits.ts';
-import { LISTED_WITHOUT_PICTURE, PORTRAIT_SLUGS } from './portraits.ts';
+import { LISTED_WITHOUT_PICTURE, PORTRAIT_SLUGS, PORTRAIT_SLUGS_AHEAD } from './portraits.ts';
 
 const monsters = new URL('../../../content/public/images/monsters/', import.meta.url);
 
@@ -21,7 +21,7 @@ function webpSize(file: Buffer): [number, number] | null {
 
 describe("the demonstration site's portraits", () => {
   it('are a WebP picture at card size for every listed key but the one left missing', () => {
-    for (const slug of PORTRAIT_SLUGS) {
+    for (const slug of PORTRAIT_SLUGS_AHEAD) {
       const file = new URL(`${slug}.webp`, monsters);
       if (slug === LISTED_WITHOUT_PICTURE) {
         expect(existsSync(file), slug).toBe(false);
@@ -33,7 +33,7 @@ describe("the demonstration site's portraits", () => {
 
   it('are all listed, and all drawn by the generator', () => {
     const files = readdirSync(monsters).map((f) => f.replace(/\.webp$/, ''));
-    expect(files.sort()).toEqual(PORTRAIT_SLUGS.filter((s) => s !== LISTED_WITHOUT_PICTURE).sort());
+    expect(files.sort()).toEqual([...PORTRAIT_SLUGS].sort());
     expect(Object.keys(PORTRAITS).sort()).toEqual(files);
   });
 

@@ -86,6 +86,8 @@ export interface SiteOptions {
 /** The game's web site as far as the client meets it, on the relay's origin. */
 export class Site {
   readonly update: UpdateSite;
+  /** The portrait list the site answers; a test may list a key whose picture is missing. */
+  portraitSlugs: readonly string[] = PORTRAIT_SLUGS;
   /** The push service's application server key: a fresh P-256 key per run. */
   private readonly pushKey = createECDH('prime256v1');
 
@@ -135,7 +137,7 @@ export class Site {
       return void res.end(sky.body);
     }
     if (path === '/monster-portraits.php' && get) {
-      return sendJson(res, 200, { slugs: PORTRAIT_SLUGS });
+      return sendJson(res, 200, { slugs: this.portraitSlugs });
     }
 
     if (path === '/web-client/passkey/options' && method === 'POST') {

@@ -135,7 +135,9 @@ describe('passkeys and two-factor set-up, in the real app', () => {
     expect(verified.status).toBe(200);
     await waitFor(() => passkeyDialog(driver), (d) => d === null, 20_000);
     await waitForStory(driver, 'Your passkey is accepted.');
-    await answer(driver, style, 'Thalion');
+    // A character of this case's own: the one an earlier case played may still stand in the realm.
+    await answer(driver, style, 'Other');
+    await typeAnswer(driver, `Pk${style}`);
 
     // Two-factor set-up: the code in the password prompt reads back as the realm's address.
     await waitForStory(driver, 'steps into');

@@ -5,6 +5,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { startRealmSim } from '../../../realm-sim/src/index.ts';
+import { PORTRAIT_SLUGS_AHEAD } from '../../../realm-sim/src/site/portraits.ts';
 import { DESKTOP, answer, ensureClientBuilt, openClient, screenshot, storyText, typeAnswer, waitForStory, type Style } from './play.ts';
 
 type Sim = Awaited<ReturnType<typeof startRealmSim>>;
@@ -13,6 +14,7 @@ let sim: Sim;
 beforeAll(async () => {
   ensureClientBuilt();
   sim = await startRealmSim({ httpPort: 0, realmPort: 0, quiet: true });
+  sim.site.portraitSlugs = PORTRAIT_SLUGS_AHEAD;
 });
 afterAll(async () => {
   await sim?.close();

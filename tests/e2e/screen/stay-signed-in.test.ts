@@ -126,8 +126,15 @@ describe('staying signed in, in the real app', () => {
 
   /** The key the app's first game connection since its start offered in its handshake ('' for none). */
   async function offeredKey(): Promise<string> {
+    // The first connection since then that answered a handshake: on a busy machine a stray
+    // connection (the quit app's socket, still closing) can come in between without answering.
     const answers = await waitFor(
-      () => sim.connections()[connectionsBefore]?.received.filter((p) => p.code === C.RESPONSE).map((p) => p.field ?? '') ?? [],
+      () =>
+        sim
+          .connections()
+          .slice(connectionsBefore)
+          .map((c) => c.received.filter((p) => p.code === C.RESPONSE).map((p) => p.field ?? ''))
+          .find((list) => list.length >= 9) ?? [],
       (list) => list.length >= 9,
       20_000,
     );
