@@ -45,7 +45,7 @@ function staticGraph(entry: string): { files: Map<string, string>; packages: Map
 describe('what the first frame runs', () => {
   const { files, packages } = staticGraph(join(clientDir, 'main.tsx'));
 
-  it.each(['@chakra-ui/react', '@emotion/react', 'framer-motion', 'micromark', 'decode-named-character-reference', '@fingerprintjs/fingerprintjs'])(
+  it.each(['@chakra-ui/react', '@emotion/react', 'framer-motion', 'micromark', 'decode-named-character-reference', '@fingerprintjs/fingerprintjs', 'uqr'])(
     'leaves the package %s to a dynamic import',
     (pkg) => {
       expect(packages.get(pkg), `${pkg} is imported by ${packages.get(pkg)}`).toBeUndefined();
