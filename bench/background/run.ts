@@ -4,46 +4,15 @@
 // checks that it still costs no more than a shown one: hidden at most 1.0x shown, and under 1%
 // of a core. Rounds alternate the order so drift in the machine falls on both.
 // Usage: tsx bench/background/run.ts [seconds per phase] [rounds]
-import { readFileSync, readdirSync } from 'node:fs';
 import { startRealmSim } from '../../realm-sim/src/index.ts';
 import { buttons, line } from '../../realm-sim/src/protocol.ts';
 import { startDesktopSession } from '../../tests/e2e/support/desktop.ts';
 import { closeWindow, launchApp, waitFor, windowState } from '../../tests/e2e/support/app.ts';
 import { appPid, pressMenu, startTrayWatcher } from '../../tests/e2e/host/host-support.ts';
+import { TICKS_PER_SECOND, procStat as stat, webProcess } from '../support/proc.ts';
 
 const seconds = Number(process.argv[2] ?? 30);
 const rounds = Number(process.argv[3] ?? 2);
-const TICKS_PER_SECOND = 100; // USER_HZ on Linux
-
-function stat(pid: number): { comm: string; ppid: number; ticks: number } | null {
-  try {
-    const text = readFileSync(`/proc/${pid}/stat`, 'utf8');
-    const comm = text.slice(text.indexOf('(') + 1, text.lastIndexOf(')'));
-    const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
-    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
-    return { comm, ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) };
-  } catch {
-    return null;
-  }
-}
-
-/** The app's web process: the one descendant the engine names so. */
-function webProcess(appPid: number): number | null {
-  const children = new Map<number, number[]>();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    const s = stat(Number(entry));
-    if (s) children.set(s.ppid, [...(children.get(s.ppid) ?? []), Number(entry)]);
-  }
-  const queue = [appPid];
-  for (let i = 0; i < queue.length; i++) {
-    for (const child of children.get(queue[i]) ?? []) {
-      if (stat(child)?.comm.startsWith('WebKitWebProces')) return child;
-      queue.push(child);
-    }
-  }
-  return null;
-}
 
 async function cpuOver(pid: number, ms: number): Promise<number> {
   const before = stat(pid)!.ticks;

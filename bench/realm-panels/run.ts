@@ -5,45 +5,16 @@
 //    same web view: at most 3x;
 // 3. the weather map's 30 s refresh: frame p95 at most 16.7 ms around it.
 // Usage: tsx bench/realm-panels/run.ts [seconds hidden per phase] [rounds]
-import { readFileSync, readdirSync } from 'node:fs';
 import { Key, type WebDriver } from 'selenium-webdriver';
 import { startRealmSim } from '../../realm-sim/src/index.ts';
 import { realmClockLines } from '../../realm-sim/src/realm/sheets.ts';
 import { startDesktopSession } from '../../tests/e2e/support/desktop.ts';
 import { closeWindow, driveApp, waitFor, windowState } from '../../tests/e2e/support/app.ts';
 import { appPid, pressMenu, startTrayWatcher } from '../../tests/e2e/host/host-support.ts';
+import { TICKS_PER_SECOND, procStat as stat, webProcess } from '../support/proc.ts';
 
 const seconds = Number(process.argv[2] ?? 60);
 const rounds = Number(process.argv[3] ?? 1);
-const TICKS_PER_SECOND = 100;
-
-function stat(pid: number): { comm: string; ppid: number; ticks: number } | null {
-  try {
-    const text = readFileSync(`/proc/${pid}/stat`, 'utf8');
-    const comm = text.slice(text.indexOf('(') + 1, text.lastIndexOf(')'));
-    const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
-    return { comm, ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) };
-  } catch {
-    return null;
-  }
-}
-
-function webProcess(root: number): number | null {
-  const children = new Map<number, number[]>();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    const s = stat(Number(entry));
-    if (s) children.set(s.ppid, [...(children.get(s.ppid) ?? []), Number(entry)]);
-  }
-  const queue = [root];
-  for (let i = 0; i < queue.length; i++) {
-    for (const child of children.get(queue[i]) ?? []) {
-      if (stat(child)?.comm.startsWith('WebKitWebProces')) return child;
-      queue.push(child);
-    }
-  }
-  return null;
-}
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 

@@ -8,7 +8,7 @@
 // scrolling; hidden CPU with cards at most 1.05x without.
 // Usage: tsx bench/story-cards/run.ts   (ROUNDS=n, HIDDEN_SECONDS=n, CARDS_CHROMIUM=0, CARDS_REAL_APP=0)
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -20,6 +20,7 @@ import { baselinePage } from '../story-burst/baseline.ts';
 import { installProbe, type ProbeResult } from '../story-burst/probe.ts';
 import { cardSequence, cardStory, plainLine } from './card-story.ts';
 import { scrollProbe, type ScrollResult } from './scroll-probe.ts';
+import { TICKS_PER_SECOND, procStat as stat, webProcess } from '../support/proc.ts';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const BYTES = Number(process.env.CARDS_MB ?? 10) * 1024 * 1024;
@@ -160,36 +161,6 @@ async function runChromium(): Promise<void> {
   report('Chromium', samples, false);
 }
 
-const TICKS_PER_SECOND = 100; // USER_HZ on Linux
-
-function stat(pid: number): { comm: string; ppid: number; ticks: number } | null {
-  try {
-    const text = readFileSync(`/proc/${pid}/stat`, 'utf8');
-    const comm = text.slice(text.indexOf('(') + 1, text.lastIndexOf(')'));
-    const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
-    return { comm, ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) };
-  } catch {
-    return null;
-  }
-}
-
-/** The app's web process: the one descendant the engine names so. */
-function webProcess(appPid: number): number | null {
-  const children = new Map<number, number[]>();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    const s = stat(Number(entry));
-    if (s) children.set(s.ppid, [...(children.get(s.ppid) ?? []), Number(entry)]);
-  }
-  const queue = [appPid];
-  for (let i = 0; i < queue.length; i++) {
-    for (const child of children.get(queue[i]) ?? []) {
-      if (stat(child)?.comm.startsWith('WebKitWebProces')) return child;
-      queue.push(child);
-    }
-  }
-  return null;
-}
 
 async function runRealApp(): Promise<void> {
   const { startDesktopSession } = await import('../../tests/e2e/support/desktop.ts');
