@@ -20,9 +20,13 @@ export default defineConfig({
     emptyOutDir: true,
     assetsInlineLimit: 0,
     cssCodeSplit: false,
-    // One script bundle and one style sheet: the host serves a fixed table and the
-    // content-security policy lists no other script sources.
-    rolldownOptions: { output: { codeSplitting: false } },
+    // The start-up script holds only what the first frame runs; each dynamic import (the dialog
+    // layer and the component kit, the chat's Markdown parser, the device fingerprint) is a file
+    // of its own, fetched when first asked. A single bundle made the web view parse a megabyte
+    // of script before the first frame could start, about a hundred milliseconds measured in
+    // WebKitGTK here. Every file is compiled into the host's table and served from our own
+    // origin, which the content-security policy's 'self' already admits.
+    modulePreload: { polyfill: false },
   },
   server: { fs: { allow: ['..'] } },
   test: {

@@ -1,6 +1,7 @@
-// The page is one script, but a module reached only through a dynamic import is neither run nor
-// compiled until that import runs. These modules are large and nothing on the first frame uses
-// them, so no static import from the start-up module may reach them.
+// A module reached only through a dynamic import is built into a script file of its own, fetched
+// and run when that import runs. These modules are large and nothing on the first frame uses them:
+// one static import from the start-up module would put them back in the start-up script, which
+// the web view parses whole before the first frame.
 import { existsSync, readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';

@@ -33,6 +33,8 @@ function useAppliedAppearance(uiStyle: unknown) {
 const selectDialogAsked = (s: ClientState) => s.dialog.type !== undefined;
 
 type DialogLayerModule = typeof import('./dialogs/DialogLayer.tsx');
+const DIALOG_LAYER_ATTEMPTS = 3;
+const DIALOG_LAYER_RETRY_MS = 1000;
 let dialogLayer: Promise<DialogLayerModule> | null = null;
 
 /**
@@ -46,20 +48,29 @@ function LateDialogs({ look, overlays }: { look: DialogLook; overlays?: ReactNod
   const asked = useSelector(selectDialogAsked);
   useEffect(() => {
     let mounted = true;
-    afterFirstPaint(() => {
+    let retry: ReturnType<typeof setTimeout> | undefined;
+    const load = (attempt: number) => {
       dialogLayer ??= import('./dialogs/DialogLayer.tsx');
       dialogLayer.then(
         (module) => {
           if (mounted) setLayer(module);
         },
         (error: unknown) => {
+          // The layer is a script file of its own; a fetch that failed once may work again.
+          dialogLayer = null;
           console.error('The dialogs could not be loaded:', error);
-          if (mounted) setLayer('failed');
+          if (!mounted) return;
+          if (attempt < DIALOG_LAYER_ATTEMPTS) retry = setTimeout(() => load(attempt + 1), DIALOG_LAYER_RETRY_MS);
+          else setLayer('failed');
         },
       );
+    };
+    afterFirstPaint(() => {
+      if (mounted) load(1);
     });
     return () => {
       mounted = false;
+      clearTimeout(retry);
     };
   }, []);
   if (layer === 'failed') return null;

@@ -1,5 +1,6 @@
 import { memo, useEffect, useState } from 'react';
 import { useSelector } from 'react-redux';
+import { afterFirstPaint } from '../../link/index.ts';
 import { useServices } from '../../screen/kit/services.tsx';
 import type { Palette } from '../../screen/kit/palettes.ts';
 import type { ClientState } from '../../state/index.ts';
@@ -21,7 +22,15 @@ export function usePortraitPreload(): void {
   const { siteOrigin } = useServices();
   useEffect(() => {
     if (!on || typeof fetch !== 'function') return;
-    void preloadPortraits({ origin: siteOrigin, fetch: (url) => fetch(url), win: window }).catch(() => {});
+    // The list is asked for once the first frame is painted: no card can show before the game
+    // has started, and the game starts only after that frame.
+    let mounted = true;
+    afterFirstPaint(() => {
+      if (mounted) void preloadPortraits({ origin: siteOrigin, fetch: (url) => fetch(url), win: window }).catch(() => {});
+    });
+    return () => {
+      mounted = false;
+    };
   }, [on, siteOrigin]);
 }
 

@@ -1,4 +1,5 @@
 import { useEffect, useState, type ReactNode } from 'react';
+import { afterFirstPaint } from '../../link/index.ts';
 import { Panel } from '../../screen/kit/Panel.tsx';
 import { MapView } from './MapView.tsx';
 import { openFullMap } from './open-full-map.ts';
@@ -23,22 +24,26 @@ function storeChoice(choice: MapChoice): void {
   }
 }
 
-/** The wide layout's side panel: the small map, or the movement pad the player switched to. */
 /**
- * True from the frame after the first: the map's drawing is not needed for the first picture of
- * the screen (nobody is in the realm yet), so it waits rather than delay that picture.
+ * True once the first frame is painted: the map's drawing is not needed for the first picture of
+ * the screen (nobody is in the realm yet). It waits as long as the first-paint report does; one
+ * frame would let the drawing land in the very frame the player is waiting for.
  */
 function useAfterFirstFrame(): boolean {
   const [ready, setReady] = useState(false);
   useEffect(() => {
-    const raf = globalThis.requestAnimationFrame;
-    if (!raf) return setReady(true);
-    const id = raf(() => setReady(true));
-    return () => globalThis.cancelAnimationFrame?.(id);
+    let mounted = true;
+    afterFirstPaint(() => {
+      if (mounted) setReady(true);
+    });
+    return () => {
+      mounted = false;
+    };
   }, []);
   return ready;
 }
 
+/** The wide layout's side panel: the small map, or the movement pad the player switched to. */
 export function MapPanel({ move }: { move: ReactNode }) {
   const [choice, setChoice] = useState<MapChoice>(storedChoice);
   const ready = useAfterFirstFrame();

@@ -33,7 +33,7 @@ export const ChatText = memo(function ChatText({ text, keepCode = false }: { tex
   useEffect(() => {
     if (parser) return undefined;
     const stop = whenChatTextLoads(() => setParser(chatTextParser));
-    void loadChatText();
+    loadChatText().catch(() => undefined);
     return stop;
   }, [parser]);
   const nodes = useMemo(() => (parser ? parser.chatTextNodes(text, keepCode) : plainWithLinks(text)), [parser, text, keepCode]);

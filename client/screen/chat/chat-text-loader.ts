@@ -10,12 +10,20 @@ let loading: Promise<ChatTextModule> | null = null;
 const waiting = new Set<() => void>();
 
 export function loadChatText(): Promise<ChatTextModule> {
-  loading ??= import('./chat-text.ts').then((module) => {
-    parser = module;
-    for (const listener of waiting) listener();
-    waiting.clear();
-    return module;
-  });
+  loading ??= import('./chat-text.ts').then(
+    (module) => {
+      parser = module;
+      for (const listener of waiting) listener();
+      waiting.clear();
+      return module;
+    },
+    (error: unknown) => {
+      // The parser is a file of its own: a failed fetch leaves the texts plain and lets the next
+      // text that asks try again.
+      loading = null;
+      throw error;
+    },
+  );
   return loading;
 }
 
@@ -33,5 +41,5 @@ export function whenChatTextLoads(listener: () => void): () => void {
 
 /** Loads the parser after the first frame, so the first chat lines find it there. */
 export function preloadChatText(): void {
-  afterFirstPaint(() => void loadChatText());
+  afterFirstPaint(() => void loadChatText().catch(() => undefined));
 }

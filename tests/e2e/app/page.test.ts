@@ -1,8 +1,14 @@
 // The real executable in a real window: the client comes from our own scheme under the
 // content-security policy, and local storage outlives a restart.
+import { readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { startDesktopSession, type DesktopSession } from '../support/desktop.ts';
 import { driveApp, waitFor, type DrivenApp } from '../support/app.ts';
+
+const client = fileURLToPath(new URL('../../../build/client', import.meta.url));
+const scripts = readdirSync(join(client, 'assets')).filter((name) => name.endsWith('.js'));
 
 describe('the app serves its compiled-in client', () => {
   let session: DesktopSession;
@@ -54,6 +60,23 @@ describe('the app serves its compiled-in client', () => {
     `);
     expect(result.ran).toBe(false);
     expect(result.violations.join(' ')).toContain('script-src');
+  });
+
+  it('starts from a script without the component kit and fetches the dialogs from their own file', async () => {
+    // The web view parses the whole start-up script before the first frame: the kit and the
+    // dialogs belong in the file the dialog layer's import fetches later.
+    const startup = /<script type="module"[^>]*src="\.\/assets\/([^"]+)"/.exec(readFileSync(join(client, 'index.html'), 'utf8'))?.[1];
+    const layer = scripts.find((name) => name.startsWith('DialogLayer-'));
+    expect(startup).toBeDefined();
+    expect(layer).toBeDefined();
+    expect(readFileSync(join(client, 'assets', startup!), 'utf8')).not.toContain('--chakra-');
+    expect(readFileSync(join(client, 'assets', layer!), 'utf8')).toContain('--chakra-');
+    app = await open();
+    const loaded = await app.driver.executeAsyncScript<string>(`
+      const done = arguments[arguments.length - 1];
+      import('./assets/${layer}').then((m) => done(typeof m.DialogLayer), (e) => done('failed: ' + e));
+    `);
+    expect(loaded).toBe('function');
   });
 
   it('keeps local storage from one run to the next', async () => {
