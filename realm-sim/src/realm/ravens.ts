@@ -38,6 +38,16 @@ export function seedInbox(world: World, name: string): void {
   const warden = world.sendRaven('The Warden of Bree', name, 'The gates close at dusk. Travellers are asked to mind the road.');
   warden.time = t - 3600;
   world.sendRaven('Gimrek', name, 'Trolls seen east of the Weather Hills. Send me a raven when you are back.').time = t - 600;
+  // A long inbox: older ravens from several senders, every third already read, lengths varying.
+  const senders = ['Gimrek', 'Elwing', 'Melian', 'The Warden of Bree'];
+  for (let i = world.extraInboxRavens; i > 0; i--) {
+    const r = world.sendRaven(senders[i % senders.length], name, `Raven ${i} of the long road, ${'news from the road, '.repeat(1 + (i % 5))}and more to follow.`);
+    r.time = t - 86_400 - i * 3600;
+    if (i % 3 === 0) {
+      r.read = true;
+      r.readAt = r.time + 600;
+    }
+  }
 }
 
 export function unreadFor(world: World, name: string): number {
@@ -127,6 +137,7 @@ export function ravensCommand(world: World, me: RavenKeeper, cmd: string, rest: 
     r.read = true;
     r.readAt = now();
   }
+  world.inboxAnsweredAt = Date.now();
   me.say(...lines, 'TALVANE_RAVEN_END', 'TALVANE_RAVENS:0');
   return true;
 }
