@@ -268,7 +268,7 @@ async function mapRound(page: Driven): Promise<MapRow> {
   await page.run(() => {
     const style = document.createElement('style');
     style.id = 'bench-sharp';
-    style.textContent = '.map-blur-strip { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }';
+    style.textContent = '.blur-around-strip { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }';
     document.head.append(style);
   });
   const nearSharp = await page.run<number[]>(sweep, '.full-map svg.map-svg', SWEEP_MOVES);

@@ -58,6 +58,15 @@ describe('RavensWindow', () => {
     screen.getByText('Well met');
   });
 
+  it('blurs the page around the window, not beneath it', () => {
+    openWindow();
+    const strips = document.querySelectorAll<HTMLElement>('.blur-around-strip');
+    expect(strips.length).toBeGreaterThan(0);
+    for (const s of strips) expect(s.style.backdropFilter).toBe('blur(3px)');
+    // A blur under the window would be worked out again for every card that changes above it.
+    for (const el of document.querySelectorAll<HTMLElement>('.chakra-modal__overlay')) expect(getComputedStyle(el).backdropFilter || '').toBe('');
+  });
+
   it('asks when the player enters the realm while it is open', () => {
     const { store, chat } = renderRealm(<RavensWindow />);
     act(() => void store.dispatch(ravensOpen()));
