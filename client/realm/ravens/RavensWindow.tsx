@@ -133,9 +133,12 @@ export function RavensWindow({ look = 'modern' }: { look?: RavensLook }) {
 
   return (
     <Modal isOpen={ravens.open} onClose={close} size="lg" scrollBehavior="inside" isCentered>
-      <ModalOverlay bg="var(--p-overlay)" />
-      {/* Around the window, not under it: hundreds of cards growing in would blur the page again every frame. */}
+      {/*
+        Around the window, not under it: hundreds of cards growing in would blur the page again
+        every frame. Beneath the overlay, whose shade fades in over a page blurred once.
+      */}
       <BlurAround target={box} blur="3px" />
+      <ModalOverlay bg="var(--p-overlay)" />
       <ModalContent ref={setBox} className={`ravens-window ravens-${look}`} borderRadius="14px">
         <ModalHeader className="ravens-title">✉️ Ravens</ModalHeader>
         <ModalCloseButton />

@@ -64,7 +64,12 @@ describe('RavensWindow', () => {
     expect(strips.length).toBeGreaterThan(0);
     for (const s of strips) expect(s.style.backdropFilter).toBe('blur(3px)');
     // A blur under the window would be worked out again for every card that changes above it.
-    for (const el of document.querySelectorAll<HTMLElement>('.chakra-modal__overlay')) expect(getComputedStyle(el).backdropFilter || '').toBe('');
+    const overlays = document.querySelectorAll<HTMLElement>('.chakra-modal__overlay');
+    expect(overlays).toHaveLength(1);
+    expect(getComputedStyle(overlays[0]).backdropFilter || '').toBe('');
+    // Beneath the overlay (the same layer, earlier in the page): its shade fading in leaves the
+    // blurred page alone instead of being blurred again every frame.
+    for (const s of strips) expect(s.compareDocumentPosition(overlays[0]) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
   });
 
   it('asks when the player enters the realm while it is open', () => {
