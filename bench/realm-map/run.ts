@@ -21,7 +21,7 @@ import { Key, type WebDriver } from 'selenium-webdriver';
 import { startRealmSim, type RealmSim } from '../../realm-sim/src/index.ts';
 import { S, buttons, line, packet } from '../../realm-sim/src/protocol.ts';
 import { startDesktopSession } from '../../tests/e2e/support/desktop.ts';
-import { closeWindow, driveApp, waitFor, windowState } from '../../tests/e2e/support/app.ts';
+import { closeWindow, driveApp, snapshotWindow, waitFor, windowState } from '../../tests/e2e/support/app.ts';
 import { appPid, pressMenu, startTrayWatcher } from '../../tests/e2e/host/host-support.ts';
 import { TICKS_PER_SECOND, procStat, webProcess } from '../support/proc.ts';
 
@@ -216,7 +216,12 @@ function appPage(driver: WebDriver): Driven {
     async answer(text) {
       await until(page, present, '[role="dialog"] input');
       await sleep(300);
-      await driver.findElement({ css: '[role="dialog"] input' }).sendKeys(text, Key.ENTER);
+      // A question's window may still be growing in on a loaded machine: typing then is refused.
+      await waitFor(
+        () => driver.findElement({ css: '[role="dialog"] input' }).then((field) => field.sendKeys(text, Key.ENTER)).then(() => true, () => false),
+        (typed) => typed,
+        30_000,
+      );
       await sleep(600);
     },
   };
@@ -396,6 +401,9 @@ async function inRealApp(sim: RealmSim) {
         cpu[view].push(await cpuOver(web!, HIDDEN_SECONDS * 1000));
       }
     }
+  } catch (error) {
+    console.error(`real app: stopped; the window as it was: ${await snapshotWindow(session, 'realm-map-bench-stopped').catch(() => 'no picture')}`);
+    throw error;
   } finally {
     await app.quit();
     await tray.stop();
