@@ -65,7 +65,7 @@ try {
   await press(driver, 'No');
   await press(driver, 'Other');
   await type(driver, 'Benchmark');
-  await until(driver, `return document.querySelector('button[aria-label="Realm time and season"]')`);
+  await until(driver, `return document.querySelector('button[title="Realm time and season"]')`);
   const player = () => sim.world.present.get('benchmark')!;
   const web = await waitFor(() => webProcess(pid), (p) => p !== null, 15_000);
   await sleep(3000);
@@ -78,8 +78,8 @@ try {
     if (!on && open) await driver.executeScript(`[...document.querySelectorAll('[data-testid="weather-map"] button')].find((b) => b.textContent.trim() === 'Close').click()`);
     await until(
       driver,
-      `return !!document.querySelector('button[aria-label="Realm time and season"]') === arguments[0] &&
-              !!document.querySelector('button[aria-label="Weekly realm goal"]') === arguments[0] &&
+      `return !!document.querySelector('button[title="Realm time and season"]') === arguments[0] &&
+              !!document.querySelector('button[title="Weekly realm goal"]') === arguments[0] &&
               !!document.querySelector('[data-testid="weather-map"] path[data-land]') === arguments[0]`,
       on,
     );

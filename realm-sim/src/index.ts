@@ -31,6 +31,8 @@ export interface RealmSimOptions {
   /** Relay batching: most lines per WebSocket message. */
   maxLinesPerMessage?: number;
   orphanMs?: number;
+  /** Ravens added to every character's first inbox beyond the usual three (default 0). */
+  inboxRavens?: number;
 }
 
 export interface RealmSim {
@@ -100,6 +102,9 @@ export async function startRealmSim(options: RealmSimOptions = {}): Promise<Real
   const host = options.host ?? '127.0.0.1';
   const log = options.quiet ? () => {} : (m: string) => console.log(m);
   const world = new World();
+  const inboxRavens = options.inboxRavens ?? 0;
+  if (!Number.isSafeInteger(inboxRavens) || inboxRavens < 0) throw new RangeError(`inboxRavens must be a whole number of at least 0, not ${inboxRavens}`);
+  world.extraInboxRavens = inboxRavens;
   const realm = new RealmServer({ port: options.realmPort ?? dev.port, scenario: options.scenario, world, log });
   const realmPort = await realm.listen();
   const relay = new Relay({

@@ -6,7 +6,7 @@ import { startRealmSim, type Scenario } from './index.ts';
 
 const dev = siteConfig('development');
 
-const USAGE = `Usage: npm run realm -- [--port 8043] [--realm-port 43302] [--scenario adventure|story] [--megabytes 10] [--client-dir build/client] [--quiet]`;
+const USAGE = `Usage: npm run realm -- [--port 8043] [--realm-port 43302] [--scenario adventure|story] [--megabytes 10] [--ravens 0] [--client-dir build/client] [--quiet]`;
 
 function fail(msg: string): never {
   console.error(`realm-sim: ${msg}\n${USAGE}`);
@@ -28,6 +28,7 @@ try {
       'realm-port': { type: 'string' },
       scenario: { type: 'string', default: 'adventure' },
       megabytes: { type: 'string', default: '10' },
+      ravens: { type: 'string', default: '0' },
       'client-dir': { type: 'string' },
       quiet: { type: 'boolean', default: false },
       help: { type: 'boolean', default: false },
@@ -49,12 +50,15 @@ else if (args.scenario === 'story') {
   scenario = { story: { seed: 1, bytes: Math.round(mb * 1024 * 1024) } };
 } else fail(`unknown scenario "${args.scenario}"`);
 
+if (!/^\d{1,6}$/.test(args.ravens)) fail(`--ravens must be a whole number of ravens from 0 to 999999, not "${args.ravens}"`);
+
 const sim = await startRealmSim({
   httpPort: portArg('port', args.port, Number(new URL(dev.origin).port)),
   realmPort: portArg('realm-port', args['realm-port'], dev.port),
   clientDir: args['client-dir'],
   scenario,
   quiet: args.quiet,
+  inboxRavens: Number(args.ravens),
 }).catch((err: NodeJS.ErrnoException) => {
   if (err.code === 'EADDRINUSE') fail(`a port is already in use (${err.message}); is another realm running?`);
   throw err;

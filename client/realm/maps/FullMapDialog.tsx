@@ -18,8 +18,9 @@ export function FullMapDialog() {
   const close = () => setOpen(false);
   return (
     <Modal isOpen={open} onClose={close} size="3xl" isCentered scrollBehavior="inside">
-      <ModalOverlay bg="var(--p-overlay)" />
+      {/* Beneath the overlay: its shade fades in over a page blurred once, not blurred again every frame. */}
       <BlurAround target={box} blur="3px" />
+      <ModalOverlay bg="var(--p-overlay)" />
       <ModalContent ref={setBox} className="full-map" bg="var(--p-panel)" color="var(--p-parch)" maxW="min(760px, 96vw)">
         <ModalHeader className="full-map-title">{mapTitle(region)}</ModalHeader>
         <ModalCloseButton />

@@ -58,6 +58,20 @@ describe('RavensWindow', () => {
     screen.getByText('Well met');
   });
 
+  it('blurs the page around the window, not beneath it', () => {
+    openWindow();
+    const strips = document.querySelectorAll<HTMLElement>('.blur-around-strip');
+    expect(strips.length).toBeGreaterThan(0);
+    for (const s of strips) expect(s.style.backdropFilter).toBe('blur(3px)');
+    // A blur under the window would be worked out again for every card that changes above it.
+    const overlays = document.querySelectorAll<HTMLElement>('.chakra-modal__overlay');
+    expect(overlays).toHaveLength(1);
+    expect(getComputedStyle(overlays[0]).backdropFilter || '').toBe('');
+    // Beneath the overlay (the same layer, earlier in the page): its shade fading in leaves the
+    // blurred page alone instead of being blurred again every frame.
+    for (const s of strips) expect(s.compareDocumentPosition(overlays[0]) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+  });
+
   it('asks when the player enters the realm while it is open', () => {
     const { store, chat } = renderRealm(<RavensWindow />);
     act(() => void store.dispatch(ravensOpen()));

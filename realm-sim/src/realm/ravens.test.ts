@@ -61,4 +61,19 @@ describe('demo realm ravens', () => {
     bob.run(`/ravens delete-id ${id}`);
     expect(world.ravens).toHaveLength(0);
   });
+
+  it('fills a first inbox with as many more ravens as the realm was started with', () => {
+    const { world, ann } = setUp();
+    world.extraInboxRavens = 500;
+    seedInbox(world, 'Ann');
+    const unreadBefore = unreadFor(world, 'Ann');
+    const inbox = ann.run('/ravens').filter((l) => l.startsWith('TALVANE_RAVEN:'));
+    expect(inbox).toHaveLength(503);
+    const fields = inbox.map((l) => /^TALVANE_RAVEN:(\d+):(\d+):([01]):([^:]+):([^:]+)$/.exec(l));
+    expect(fields.every(Boolean)).toBe(true);
+    expect(new Set(fields.map((m) => m![1])).size).toBe(503);
+    // Some new, some read, from more than one sender: a list that exercises every card's look.
+    expect(unreadBefore).toBe(2 + 500 - Math.floor(500 / 3));
+    expect(new Set(fields.map((m) => m![4])).size).toBeGreaterThan(2);
+  });
 });

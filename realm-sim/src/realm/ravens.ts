@@ -27,10 +27,21 @@ function once(map: WeakMap<World, Set<string>>, world: World, key: string): bool
 
 const same = (a: string, b: string) => a.toLowerCase() === b.toLowerCase();
 
-/** A first-time character's inbox: a word from the world, a new raven from Gimrek, one read. */
+/** A first-time character's inbox: a word from the world, a new raven from Gimrek, one read, after any older ones the realm was started with. */
 export function seedInbox(world: World, name: string): void {
   if (!once(seeded, world, name.toLowerCase())) return;
   const t = now();
+  // A long inbox: older ravens from several senders, oldest first as the realm lists them, every
+  // third already read, lengths varying.
+  const senders = ['Gimrek', 'Elwing', 'Melian', 'The Warden of Bree'];
+  for (let i = world.extraInboxRavens; i > 0; i--) {
+    const r = world.sendRaven(senders[i % senders.length], name, `Raven ${i} of the long road, ${'news from the road, '.repeat(1 + (i % 5))}and more to follow.`);
+    r.time = t - 3 * 86400 - i * 3600;
+    if (i % 3 === 0) {
+      r.read = true;
+      r.readAt = r.time + 600;
+    }
+  }
   const old = world.sendRaven('Gimrek', name, 'Welcome to Bree! Find me by the fire if you need an axe.');
   old.time = t - 3 * 86400;
   old.read = true;
@@ -127,6 +138,7 @@ export function ravensCommand(world: World, me: RavenKeeper, cmd: string, rest: 
     r.read = true;
     r.readAt = now();
   }
+  world.inboxAnsweredAt = Date.now();
   me.say(...lines, 'TALVANE_RAVEN_END', 'TALVANE_RAVENS:0');
   return true;
 }

@@ -169,7 +169,18 @@ async function runScript(conn: RealmConnection, steps: ScriptStep[]): Promise<vo
   conn.isFlow = () => true;
   for (const step of steps) {
     if ('send' in step) conn.write(step.send);
-    else if ('wait' in step) await new Promise((r) => setTimeout(r, step.wait));
+    else if ('wait' in step) {
+      // A client that leaves ends the wait: a long one would otherwise hold the process open
+      // after the simulator has closed.
+      const left = await new Promise<boolean>((resolve) => {
+        const timer = setTimeout(() => resolve(false), step.wait);
+        conn.onClose(() => {
+          clearTimeout(timer);
+          resolve(true);
+        });
+      });
+      if (left) return;
+    }
     else if ('expect' in step) await conn.next((p) => matches(p, step.expect), step.timeoutMs ?? 30_000);
     else {
       conn.write(packet(S.CLOSE_CONNECTION));

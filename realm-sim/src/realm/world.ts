@@ -62,6 +62,10 @@ export class World {
   readonly ravens: Raven[] = [];
   /** The ravens capabilities the realm announces; a test may offer fewer. */
   ravenCaps = 'sent delete read';
+  /** Ravens beyond the usual few in every first inbox, for long lists (benchmarks, `--ravens`). */
+  extraInboxRavens = 0;
+  /** When the last inbox listing left for a client (ms since the epoch): a bench times the window from there. */
+  inboxAnsweredAt = 0;
   private ravenId = 100;
   readonly present = new Map<string, Presence>();
   private ticketListeners = new Map<string, (() => void)[]>();
