@@ -56,7 +56,10 @@ export function NumberRoll({ chip, rollKey: key, text }: { chip: RollingChip; ro
     };
   }, [chip, key, text]);
   return (
-    <span ref={element} className="number-roll" aria-label={text} data-rolling={glowing || undefined}>
+    // The rolling digits are hidden from screen readers, which read the final number from text of
+    // its own: a name on a plain span is not read out by them, and the changing digits would be.
+    <span ref={element} className="number-roll" data-rolling={glowing || undefined}>
+      <span className="number-roll-said">{text}</span>
       <span className="number-roll-space" aria-hidden="true">
         {text}
       </span>

@@ -64,6 +64,9 @@ describe('number roll', () => {
     const first = renderRealm(<StoryCardView card={card({ id: 77, chips })} />);
     expect(observed).toHaveLength(1);
     expect(first.container.querySelector('.number-roll-shown')!.textContent).toBe('+0 xp');
+    // A screen reader gets the final number, never the digits on their way up.
+    expect(first.container.querySelector('.number-roll-said')!.textContent).toBe('+1,250 xp');
+    expect(first.container.querySelector('.number-roll [aria-label]')).toBeNull();
     act(() => trigger!());
     first.unmount();
     const again = renderRealm(<StoryCardView card={card({ id: 77, chips })} />);

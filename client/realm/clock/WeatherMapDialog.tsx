@@ -153,6 +153,9 @@ function OpenWeatherMap({ legacy }: { legacy: boolean }) {
       size="3xl"
       scrollBehavior="inside"
       contentProps={{ className: `modal-frame weather-dialog${legacy ? ' weather-legacy' : ''}`, 'data-testid': 'weather-map' }}
+      // The map and the list of lands scroll, and nothing in them takes focus: without a tab stop
+      // of its own the body could not be scrolled from the keyboard.
+      bodyProps={{ tabIndex: 0 }}
     >
       <WeatherMapBody reading={reading} />
     </ModalFrame>

@@ -53,6 +53,8 @@ describe('the weather map', () => {
     expect(screen.queryByTestId('weather-map')).toBeNull();
     act(() => setWeatherMapOpen(true));
     expect(screen.getByTestId('weather-map').textContent).toContain('The map is being drawn…');
+    // Nothing inside takes focus, so the scrolling body is a tab stop of its own.
+    expect(screen.getByTestId('weather-map').querySelector('.chakra-modal__body')?.getAttribute('tabindex')).toBe('0');
     expect(fetch.mock.calls.map(([url]) => url)).toEqual(['https://site.example/realm-sky.php?map=1']);
     act(() => setWeatherMapOpen(false));
     expect(container.ownerDocument.querySelector('[data-testid="weather-map"]')).toBeNull();

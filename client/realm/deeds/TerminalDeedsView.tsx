@@ -2,6 +2,7 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useSelector } from 'react-redux';
 import type { ClientState } from '../../state/index.ts';
+import { useFocusReturn } from '../../screen/kit/focus-return.ts';
 import { deedLine, deedTotals, parseDeedCommand } from './deeds.ts';
 import { useLedger } from './use-ledger.ts';
 
@@ -17,6 +18,7 @@ export function TerminalDeedsView() {
   const [status, setStatus] = useState('');
   const field = useRef<HTMLInputElement>(null);
 
+  useFocusReturn(open);
   useEffect(() => {
     if (!open) return;
     setInput('');

@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useDispatch, useSelector } from 'react-redux';
 import { ravensClose, type ClientState } from '../../state/index.ts';
+import { useFocusReturn } from '../../screen/kit/focus-return.ts';
 import { useServices } from '../../screen/kit/services.tsx';
 import { putAwayRaven, putAwayReadRavens, requestInbox, sendRaven, switchRavensTab, type RavenDeps } from './commands.ts';
 import { formatListTime, isAnswerableName, RAVEN_TEXT_LIMIT, ravenListLine, readLabel, TERMINAL_RECIPIENT_LIMIT } from './format.ts';
@@ -43,6 +44,7 @@ export function TerminalRavensView({ width = 100 }: { width?: number }) {
 
   const label = view.mode.kind === 'to' ? 'to' : view.mode.kind === 'text' ? `message ${input.length}/${RAVEN_TEXT_LIMIT}` : 'ravens';
   const labelWord = label.split(' ')[0];
+  useFocusReturn(ravens.open);
   useEffect(() => inputRef.current?.focus(), [labelWord, ravens.open]);
 
   if (!ravens.open) return null;

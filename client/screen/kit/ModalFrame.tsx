@@ -28,6 +28,8 @@ export interface ModalFrameProps extends KitModalOptions {
   closeOnOverlayClick?: boolean;
   /** Extra props for the dialog box (test ids, classes). */
   contentProps?: Record<string, unknown>;
+  /** Extra props for the body: a body that scrolls with nothing to focus in it takes a tab stop. */
+  bodyProps?: Record<string, unknown>;
 }
 
 /** The generic modal of the game's dialogs and of Settings. */
@@ -43,6 +45,7 @@ export function ModalFrame({
   allowClose = true,
   closeOnOverlayClick = true,
   contentProps,
+  bodyProps,
   ...modalOptions
 }: ModalFrameProps) {
   return (
@@ -56,7 +59,7 @@ export function ModalFrame({
       <ModalOverlay bg="var(--p-overlay)" />
       <ModalContent className="modal-frame" {...contentProps}>
         {title !== undefined && title !== '' && <ModalHeader>{title}</ModalHeader>}
-        <ModalBody>{children}</ModalBody>
+        <ModalBody {...bodyProps}>{children}</ModalBody>
         {(footer || allowClose || onSave) && (
           <ModalFooter flexDirection="column" alignItems="flex-end" gap={2}>
             {footer}

@@ -134,6 +134,21 @@ describe('the terminal screen', () => {
     expect(screen.getByRole('log', { name: 'Story' })).toBeTruthy();
   });
 
+  it.each([
+    ['[ravens]', '.term-letters'],
+    ['[deeds]', '.term-deeds'],
+  ])('gives the focus back to %s when its view closes with Escape', (name, view) => {
+    terminal();
+    const command = screen.getByRole('button', { name });
+    command.focus();
+    fireEvent.click(command);
+    const field = document.querySelector<HTMLInputElement>(`${view} input`)!;
+    expect(document.activeElement).toBe(field);
+    fireEvent.keyDown(field, { key: 'Escape' });
+    expect(document.querySelector(view)).toBeNull();
+    expect(document.activeElement).toBe(screen.getByRole('button', { name }));
+  });
+
   it('chats: the names on offer, Tab completes, Enter sends and empties, Escape leaves the field', async () => {
     const sent: string[] = [];
     const r = renderScreen(<TerminalScreen />, { services: { sendChat: (t) => void sent.push(t) } });
