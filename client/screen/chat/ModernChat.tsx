@@ -1,6 +1,6 @@
 import { memo, useEffect, useMemo, useRef, useState } from 'react';
 import { useSelector } from 'react-redux';
-import type { ChatRecord, ClientState } from '../../state/index.ts';
+import type { ChatRecord, ClientState, Reactions } from '../../state/index.ts';
 import { NewMessagesButton, rowsToDraw, useStickToBottom } from '../kit/index.ts';
 import { useServices } from '../kit/services.tsx';
 import { useFrameSelector } from '../story/frame-selector.ts';
@@ -181,7 +181,7 @@ function recordKey(record: ChatRecord): string {
 
 interface ChatChunkProps extends Omit<ChatLineProps, 'record' | 'reactions'> {
   records: readonly ChatRecord[];
-  reactions: Readonly<Record<string, Readonly<Record<string, readonly string[]>>>>;
+  reactions: Reactions;
 }
 
 const ChatChunk = memo(function ChatChunk({ records, reactions, ...line }: ChatChunkProps) {
