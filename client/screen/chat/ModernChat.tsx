@@ -1,10 +1,11 @@
 import { memo, useEffect, useMemo, useRef, useState } from 'react';
 import { useSelector } from 'react-redux';
-import type { ChatRecord, ClientState } from '../../state/index.ts';
+import type { ChatRecord, ClientState, Reactions } from '../../state/index.ts';
 import { NewMessagesButton, rowsToDraw, useStickToBottom } from '../kit/index.ts';
 import { useServices } from '../kit/services.tsx';
 import { useFrameSelector } from '../story/frame-selector.ts';
 import { ChatText } from './ChatText.tsx';
+import { chunkRecords, type ChatChunkRun } from './chat-chunks.ts';
 import { preloadChatText } from './chat-text-loader.ts';
 import { NameSuggestions, useChatField } from './chat-field.tsx';
 import { useMentionsSeen } from './mentions.ts';
@@ -160,6 +161,39 @@ const kindTitle = (kind: string) => KIND_TITLES[kind] ?? kind;
 // The chat rows are taller than a story line; a following list draws enough of them to fill it.
 const CHAT_ROW = 22;
 
+/** The records in runs, each run's list the same object as before while its records are. */
+function useChunks(records: readonly ChatRecord[]): readonly ChatChunkRun[] {
+  const previous = useRef<{ records: readonly ChatRecord[]; chunks: readonly ChatChunkRun[] }>({ records: [], chunks: [] });
+  if (previous.current.records !== records) previous.current = { records, chunks: chunkRecords(records, previous.current.chunks) };
+  return previous.current.chunks;
+}
+
+// The realm's key of a record, worked out once: a run draws again with every reaction.
+const recordKeys = new WeakMap<ChatRecord, string>();
+function recordKey(record: ChatRecord): string {
+  let key = recordKeys.get(record);
+  if (key === undefined) {
+    key = messageKey(record.name ?? '', record.text);
+    recordKeys.set(record, key);
+  }
+  return key;
+}
+
+interface ChatChunkProps extends Omit<ChatLineProps, 'record' | 'reactions'> {
+  records: readonly ChatRecord[];
+  reactions: Reactions;
+}
+
+const ChatChunk = memo(function ChatChunk({ records, reactions, ...line }: ChatChunkProps) {
+  return (
+    <div className="chat-chunk">
+      {records.map((record) => (
+        <ModernChatLine key={record.id} record={record} reactions={reactions[recordKey(record)] ?? NO_REACTIONS} {...line} />
+      ))}
+    </div>
+  );
+});
+
 /** Names seen while this view is up: a player who leaves still speaks as a player. */
 function useSeenNames(names: string): string {
   const seen = useRef<Set<string>>(new Set());
@@ -190,21 +224,21 @@ export function ModernChatBody({ onDraw }: { onDraw?: (id: number) => void } = {
   const own = useMemo(() => ownChannel(players, ownName), [players, ownName]);
   const list = useRef<HTMLDivElement>(null);
   const { away, goToEnd, following, followRows } = useStickToBottom(list, { shortestRow: CHAT_ROW });
-  const shown = rowsToDraw(messages, following, followRows);
+  const chunks = useChunks(rowsToDraw(messages, following, followRows));
   return (
     <div className="modern-chat-body">
       <div className={`chat-list${following ? '' : ' story-reading'}`} ref={list} role="log" aria-label="Chat messages">
         <div className="chat-list-spacer" />
-        {shown.map((record) => (
-          <ModernChatLine
-            key={record.id}
-            record={record}
+        {chunks.map((chunk) => (
+          <ChatChunk
+            key={chunk.key}
+            records={chunk.records}
             names={names}
             seen={seen}
             ownName={ownName}
             own={own}
             active={active}
-            reactions={reactions[messageKey(record.name ?? '', record.text)] ?? NO_REACTIONS}
+            reactions={reactions}
             onDraw={onDraw}
           />
         ))}

@@ -3,6 +3,7 @@ import { act, fireEvent, render, within } from '@testing-library/react';
 import { Provider } from 'react-redux';
 import { ChakraProvider } from '@chakra-ui/react';
 import {
+  CHAT_LIMIT,
   activateChat,
   addChatMessage,
   addPlayer,
@@ -58,6 +59,44 @@ describe('modern chat lines', () => {
     act(() => void store.dispatch(addPlayer('Bob', 'M-2')));
     await nextFrame();
     expect(drawn.get(first)).toBe(2);
+  });
+
+  it('scrolled back in a full chat, a line arriving changes the page only in the runs at the two ends', async () => {
+    const drawn: number[] = [];
+    const { store, container } = setup(<ModernChatBody onDraw={(id) => drawn.push(id)} />);
+    act(() => {
+      store.dispatch(addPlayer('Gimrek', 'F-1'));
+      for (let i = 0; i < CHAT_LIMIT; i++) store.dispatch(addChatMessage(`(1) - Gimrek: line ${i}`));
+    });
+    await nextFrame();
+    // The test page lays nothing out: the reader is at the top of a tall list.
+    const list = container.querySelector('.chat-list') as HTMLElement;
+    Object.defineProperty(list, 'scrollHeight', { configurable: true, get: () => 50_000 });
+    Object.defineProperty(list, 'clientHeight', { configurable: true, get: () => 400 });
+    await act(async () => void fireEvent.scroll(list));
+    const texts = () => [...list.querySelectorAll('.chat-text')].map((l) => l.textContent);
+    expect(texts()).toHaveLength(CHAT_LIMIT);
+    // The first arrival while away also brings the "new messages" button.
+    act(() => void store.dispatch(addChatMessage('(1) - Gimrek: one more')));
+    await nextFrame();
+
+    const changed = new Set<Node>();
+    const watch = new MutationObserver((records) => records.forEach((r) => changed.add(r.target)));
+    watch.observe(list, { childList: true, subtree: true, characterData: true });
+    drawn.length = 0;
+    act(() => void store.dispatch(addChatMessage('(1) - Gimrek: the newest')));
+    await nextFrame();
+    watch.takeRecords().forEach((r) => changed.add(r.target));
+    watch.disconnect();
+
+    expect(texts()).toHaveLength(CHAT_LIMIT);
+    expect(texts()[0]).toBe('line 2');
+    expect(texts().at(-1)).toBe('the newest');
+    expect(drawn).toEqual([store.getState().chat.messages.at(-1)!.id]);
+    const runs = [...list.children].filter((c) => c.querySelector('.chat-line'));
+    expect(runs.length).toBeGreaterThan(2);
+    expect([...changed]).toEqual(expect.arrayContaining([runs[0], runs.at(-1)]));
+    expect(changed.size).toBe(2);
   });
 
   it.each([
