@@ -2,7 +2,8 @@
 """What a screen reader on this desktop hears from the app, read over AT-SPI.
 
   atspi-probe.py live      prints one JSON line per child added inside a polite live region:
-                           {"t": ms, "text": ..., "role": ..., "region": ...}, after a first
+                           {"t": ms, "text": ..., "role": ..., "region": ...}, and {"t": ms,
+                           "quiet": true} per child added anywhere else, after a first
                            {"ready": true} once the listener is registered
   atspi-probe.py buttons   prints one JSON line {"buttons": [names]} with the names of every push
                            button the app's windows expose, then ends
@@ -98,6 +99,8 @@ def listen():
         t = time.monotonic() * 1000
         region = region_of(event.source)
         if region is None:
+            # Only counted, so a failure can tell a quiet page from a quiet live region.
+            emit({'t': round(t, 1), 'quiet': True})
             return
         child = event.any_data
         emit({'t': round(t, 1), 'text': text_of(child) if child is not None else '', 'role': role_of(child) if child is not None else '', 'region': region})

@@ -11,7 +11,7 @@ import { storyBurst } from '../../../realm-sim/src/realm/prompts.ts';
 import { driveApp, waitFor, type DrivenApp } from '../support/app.ts';
 import { startDesktopSession, stopProcess, type DesktopSession } from '../support/desktop.ts';
 import { DESKTOP } from '../screen/play.ts';
-import { shot, until, waitForStory } from '../screen/app-play.ts';
+import { ask, shot, until, waitForStory } from '../screen/app-play.ts';
 
 type Sim = Awaited<ReturnType<typeof startRealmSim>>;
 type Style = 'modern' | 'legacy' | 'java' | 'terminal' | 'original';
@@ -44,6 +44,10 @@ interface Heard {
 
 interface Listener {
   heard: Heard[];
+  /** How many children were added outside live regions. */
+  quiet(): number;
+  /** When (performance.now()) the last announcement outside a log came. */
+  lastHeardAt(): number;
   output(): string;
   stop(): Promise<void>;
 }
@@ -57,6 +61,8 @@ async function listen(session: DesktopSession): Promise<Listener> {
   const heard: Heard[] = [];
   let errors = '';
   let rest = '';
+  let quiet = 0;
+  let lastHeardAt = 0;
   child.stderr?.on('data', (d) => (errors += d));
   const ready = new Promise<void>((resolve, reject) => {
     child.once('exit', (code) => reject(new Error(`the AT-SPI listener ended (${code}): ${errors}`)));
@@ -66,14 +72,18 @@ async function listen(session: DesktopSession): Promise<Listener> {
       rest = lines.pop() ?? '';
       for (const l of lines) {
         if (!l.trim()) continue;
-        const record = JSON.parse(l) as Heard | { ready: true };
+        const record = JSON.parse(l) as Heard | { ready: true } | { quiet: true };
         if ('ready' in record) resolve();
-        else heard.push(record);
+        else if ('quiet' in record) quiet++;
+        else {
+          heard.push(record);
+          if (record.region.role !== 'log') lastHeardAt = performance.now();
+        }
       }
     });
   });
   await ready;
-  return { heard, output: () => errors, stop: () => stopProcess(child) };
+  return { heard, quiet: () => quiet, lastHeardAt: () => lastHeardAt, output: () => errors, stop: () => stopProcess(child) };
 }
 
 async function buttonNames(session: DesktopSession): Promise<string[]> {
@@ -181,15 +191,20 @@ describe('story lines a screen reader hears from the real app', () => {
       for (const n of BURSTS) keys.sendKeys(`/storyburst ${n}`, Key.ENTER).pause(BURST_GAP_MS);
       await keys.perform();
       await waitForStory(driver, LAST_LINE);
-      // The last announcement may wait out the rest of its second, and then cross the bus.
+      // The last announcement may wait out the rest of its second, and then cross the bus; the
+      // realm's own lines (the hour striking) may follow the burst, so wait for quiet.
       await waitFor(
-        () => listener!.heard.slice(from).some((h) => h.text.includes(LAST_LINE)),
+        () => listener!.lastHeardAt() > 0 && performance.now() - listener!.lastHeardAt() > 2500,
         (done) => done,
-        10_000,
+        20_000,
       );
+      const story = (await ask<string>(driver, `return document.querySelector('[role="log"][aria-label="Story"]').innerText`)) ?? '';
+      const newest = story.split('\n').map((l) => l.trim()).filter((l) => l !== '').at(-1) ?? '';
       await shot(driver, `app-a11y-${style}-burst`);
 
-      const said = listener.heard.slice(from).filter((h) => h.text.includes('Burst line'));
+      // The chat logs are live too; the story speaks through its own region.
+      const told = listener.heard.slice(from).filter((h) => h.region.role !== 'log');
+      const said = told.filter((h) => h.text.includes('Burst line'));
       // The region's lines reach the bus as one run of text. Each burst line there is one the
       // realm sent, whole; other story (someone arriving) may come before or after one.
       const lines = said.flatMap((h) => h.text.split(/\s+(?=Burst line \d)/).filter((l) => l.startsWith('Burst line')));
@@ -197,7 +212,8 @@ describe('story lines a screen reader hears from the real app', () => {
         const line = /^Burst line \d+ of \d+: [^.]*\./.exec(l)?.[0] ?? l;
         expect(sent.has(line), l).toBe(true);
       }
-      expect(lines.at(-1)?.startsWith(LAST_LINE), lines.at(-1)).toBe(true);
+      // The newest line the story shows is the last thing said.
+      expect(told.at(-1)?.text.endsWith(newest), newest).toBe(true);
       // Six bursts of forty-odd lines are said as a few short announcements, never line by line.
       expect(said.length).toBeGreaterThanOrEqual(2);
       expect(lines.length).toBeLessThan(BURSTS.length * 10);
@@ -205,11 +221,12 @@ describe('story lines a screen reader hears from the real app', () => {
       // About once a second: the page never speaks twice within a second, and crossing the bus
       // may bring two a little closer, so any one second may hold two but not more, and the
       // spacing over the whole burst stays near a second.
-      const times = said.map((h) => h.t);
+      const times = told.map((h) => h.t);
       expect(mostInASecond(times)).toBeLessThanOrEqual(2);
       expect((times.at(-1)! - times[0]) / (times.length - 1)).toBeGreaterThan(800);
     } catch (error) {
-      if (listener) console.warn(`heard:\n${listener.heard.map((h) => JSON.stringify(h)).join('\n')}\n${listener.output()}`);
+      if (listener) console.warn(`heard (and ${listener.quiet()} additions elsewhere):\n${listener.heard.map((h) => JSON.stringify(h)).join('\n')}\n${listener.output()}`);
+      if (app) console.warn(`the page's region:\n${await ask<string>(app.driver, `return [...document.querySelectorAll('.story-announcer > *')].map((p) => p.textContent).join('\\n--\\n')`)}`);
       if (app) await shot(app.driver, `app-a11y-${style}-failed`).catch(() => undefined);
       throw error;
     } finally {
