@@ -194,7 +194,7 @@ describe('story lines a screen reader hears from the real app', () => {
       // The last announcement may wait out the rest of its second, and then cross the bus; the
       // realm's own lines (the hour striking) may follow the burst, so wait for quiet.
       await waitFor(
-        () => listener!.lastHeardAt() > 0 && performance.now() - listener!.lastHeardAt() > 2500,
+        () => listener!.heard.slice(from).some((h) => h.region.role !== 'log') && performance.now() - listener!.lastHeardAt() > 2500,
         (done) => done,
         20_000,
       );
