@@ -16,6 +16,8 @@ packages=(
   fonts-noto-color-emoji
   # reads the two-factor set-up code back from a screenshot
   zbar-tools
+  # reads the app's accessible tree and its live-region events, as a screen reader would
+  python3-pyatspi at-spi2-core
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

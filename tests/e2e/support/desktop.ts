@@ -26,6 +26,26 @@ function firstLine(child: ChildProcess, stream: 'stdout' | 'stderr', what: strin
   });
 }
 
+/** Waits until a name has an owner on the session bus the environment names. */
+async function waitForBusName(env: NodeJS.ProcessEnv, name: string, timeoutMs = 15_000): Promise<void> {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const owned = await new Promise<boolean>((resolve) => {
+      const probe = spawn('dbus-send', ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus.NameHasOwner', `string:${name}`], {
+        env,
+        stdio: ['ignore', 'pipe', 'ignore'],
+      });
+      let out = '';
+      probe.stdout?.on('data', (d) => (out += d));
+      probe.once('exit', () => resolve(/boolean true/.test(out)));
+      probe.once('error', () => resolve(false));
+    });
+    if (owned) return;
+    if (Date.now() > until) throw new Error(`${name} did not appear on the session bus`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
 export function stopProcess(child: ChildProcess, signal: NodeJS.Signals = 'SIGTERM', graceMs = 3000): Promise<void> {
   if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((resolve) => {
@@ -38,7 +58,17 @@ export function stopProcess(child: ChildProcess, signal: NodeJS.Signals = 'SIGTE
   });
 }
 
-export async function startDesktopSession(options: { keyring?: boolean } = {}): Promise<DesktopSession> {
+export interface SessionOptions {
+  keyring?: boolean;
+  /**
+   * Lets the app speak to assistive technology: the accessibility bus runs on the session bus
+   * and NO_AT_BRIDGE is left out, for this session only. Every other session keeps the bridge
+   * off, as the suites run it.
+   */
+  accessibility?: boolean;
+}
+
+export async function startDesktopSession(options: SessionOptions = {}): Promise<DesktopSession> {
   const home = mkdtempSync(join(tmpdir(), 'talvane-e2e-'));
   // Without -noreset the server resets whenever its last client leaves, and a client that
   // connects during the reset fails: copies of the app that hand over and end, or the window
@@ -66,6 +96,14 @@ export async function startDesktopSession(options: { keyring?: boolean } = {}): 
   };
   delete env.WAYLAND_DISPLAY;
   const extra: ChildProcess[] = [];
+  if (options.accessibility) {
+    delete env.NO_AT_BRIDGE;
+    // The launcher owns org.a11y.Bus on our session bus and starts the accessibility bus (and
+    // its registry) at once, so the app finds it the moment it opens its window.
+    const launcher = spawn('/usr/libexec/at-spi-bus-launcher', ['--launch-immediately'], { env, stdio: 'ignore' });
+    extra.push(launcher);
+    await waitForBusName(env, 'org.a11y.Bus');
+  }
   if (options.keyring) {
     // An empty password does not unlock the keyring, so the test keyring gets a throwaway one.
     const keyring = spawn('gnome-keyring-daemon', ['--unlock', '--components=secrets', '--foreground'], {
