@@ -102,11 +102,27 @@ function grouped(value: number): string {
 
 const PULSING = new Set(['doom', 'crown', 'hoard', 'unicorn']);
 
+/** Whether `StoryCardView` draws anything for the card. */
+export function cardIsDrawn(card: StoryCard): boolean {
+  const { title, body } = titleAndBody(card);
+  return !(!title && body.length === 0 && card.chips.length === 0);
+}
+
+/**
+ * The least height, in pixels, the pane gives the card: its picture (the emblem at its smallest)
+ * and its padding, as cards.css lays them out. A list that draws only enough rows to fill itself
+ * counts on this never being more than the card takes.
+ */
+export function leastCardHeight(card: StoryCard): number {
+  if (!cardIsDrawn(card)) return 0;
+  return isNotable(card) ? 64 + 2 * 16 : 34 + 2 * 7;
+}
+
 /** A story card in the modern pane: large for a notable one, a row for the rest, nothing when empty. */
 export const StoryCardView = memo(function StoryCardView({ card }: { card: StoryCard }) {
   const palette = useCardPalette();
   const { title, body } = titleAndBody(card);
-  if (!title && body.length === 0 && card.chips.length === 0) return null;
+  if (!cardIsDrawn(card)) return null;
   const emblem = knownEmblem(cardEmblem(card));
   const { accent, glow } = emblemColours(emblem, palette);
   const large = isNotable(card);
