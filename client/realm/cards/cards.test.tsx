@@ -143,6 +143,35 @@ describe('number roll', () => {
     expect(shownNumbers(view.container)).toEqual(['+1,250 gold']);
   });
 
+  it('reduced motion asked for while a chip waits to be seen shows its number at once, on every card', () => {
+    fakeSight();
+    const listeners = new Set<() => void>();
+    let reduce = false;
+    const lists: unknown[] = [];
+    vi.stubGlobal('matchMedia', (query: string) => {
+      const list = {
+        get matches() {
+          return query.includes('reduce') && reduce;
+        },
+        addEventListener: (_: string, f: () => void) => listeners.add(f),
+        removeEventListener: (_: string, f: () => void) => listeners.delete(f),
+      };
+      lists.push(list);
+      return list;
+    });
+    const chips = [{ tone: 'good' as const, text: '+30 gold' }];
+    const a = renderRealm(<StoryCardView card={card({ id: 61, chips })} />);
+    const b = renderRealm(<StoryCardView card={card({ id: 62, chips })} />);
+    expect([...shownNumbers(a.container), ...shownNumbers(b.container)]).toEqual(['+0 gold', '+0 gold']);
+    act(() => {
+      reduce = true;
+      for (const changed of [...listeners]) changed();
+    });
+    expect([...shownNumbers(a.container), ...shownNumbers(b.container)]).toEqual(['+30 gold', '+30 gold']);
+    // The page asked once per query, however many cards were drawn.
+    expect(lists.length).toBeLessThanOrEqual(2);
+  });
+
   it('many chips share one observer, and each rolls when it is itself seen', () => {
     const sight = fakeSight();
     const finish = rollToEnd();
