@@ -96,8 +96,12 @@ export function LevelBar({ level, percent, accent }: { level: number; percent: n
   );
 }
 
+// One formatter for every bar: a number's own toLocaleString makes a formatter per call, which
+// some engines pay for dearly on every card drawn.
+const GROUPED = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
+
 function grouped(value: number): string {
-  return Number.isFinite(value) ? Math.trunc(value).toLocaleString('en-US') : '0';
+  return Number.isFinite(value) ? GROUPED.format(Math.trunc(value)) : '0';
 }
 
 const PULSING = new Set(['doom', 'crown', 'hoard', 'unicorn']);
