@@ -1,7 +1,7 @@
 import { memo, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { CARD_ENTRY_PREFIX, type ClientState } from '../../state/index.ts';
 import { NewMessagesButton, rowsToDraw, useStickToBottom } from '../kit/index.ts';
-import { leastCardHeight, StoryCardView, usePortraitPreload } from '../../realm/cards/StoryCardView.tsx';
+import { leastCardHeight, StoryCardLook, StoryCardView, usePortraitPreload } from '../../realm/cards/StoryCardView.tsx';
 import type { StoryCard } from '../../state/story/index.ts';
 import { flattenStory, readCardEntry } from '../story-lines.ts';
 import { useEntryKeys, useFrameSelector, useRowKeys } from './frame-selector.ts';
@@ -79,9 +79,11 @@ export function ModernStoryPane({ roomForButtons = false }: { roomForButtons?: b
   const rowKeys = useRowKeys(keys, messages.length - shown.length);
   return (
     <div className={`story-pane${roomForButtons ? ' story-pane-room' : ''}${following ? '' : ' story-reading'}`} ref={list} role="log" aria-live="off" aria-label="Story" tabIndex={0}>
-      {shown.map((entry, i) => (
-        <StoryLine key={rowKeys[i]} text={entry} />
-      ))}
+      <StoryCardLook>
+        {shown.map((entry, i) => (
+          <StoryLine key={rowKeys[i]} text={entry} />
+        ))}
+      </StoryCardLook>
       <NewMessagesButton visible={away} onClick={goToEnd} />
     </div>
   );

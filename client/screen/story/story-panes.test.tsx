@@ -1,9 +1,10 @@
 import { act, cleanup, fireEvent } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { addMessage, CARD_ENTRY_PREFIX } from '../../state/index.ts';
+import { addMessage, CARD_ENTRY_PREFIX, updateSettings } from '../../state/index.ts';
 import { cardEntry, type StoryCard } from '../../state/story/index.ts';
 import { FOLLOWING_ROWS } from '../kit/index.ts';
 import { renderScreen } from '../testing.tsx';
+import { loadPortrait, portraitAddress, resetPortraits } from '../../realm/cards/portraits.ts';
 import { JavaStoryPane, LegacyStoryPane, ModernStoryPane, newestFilling } from './StoryPanes.tsx';
 
 const ROW_HEIGHT = 20;
@@ -145,5 +146,35 @@ describe('a following modern story draws the newest entries that fill it', () =>
       await new Promise((r) => requestAnimationFrame(r));
     });
     expect(cards() * ROW_HEIGHT).toBeGreaterThan(VIEW_HEIGHT);
+  });
+});
+
+describe('the cards of a modern story share one look', () => {
+  afterEach(cleanup);
+
+  it('follows the palette and the portrait setting on every card', async () => {
+    const fight = (id: number) =>
+      cardEntry({ id, kind: 'fight', emblem: 'monster', title: 'The fight with a Barrow-wight', sub: '', lines: ['You hit a Barrow-wight.'], chips: [], extra: '', done: true });
+    // The monster's portrait has loaded: the cards show it while portraits are on.
+    const image = {} as HTMLImageElement;
+    Object.defineProperty(image, 'src', { set: () => image.onload?.(new Event('load')) });
+    await loadPortrait(portraitAddress('https://site.example', 'a-barrow-wight'), () => image);
+    const view = renderScreen(<ModernStoryPane />, { state: { messages: [fight(1), 'a line', fight(2)] } });
+    expect(view.container.querySelectorAll('.story-card img')).toHaveLength(2);
+    const titles = () => [...view.container.querySelectorAll<HTMLElement>('.card-small-title')].map((t) => t.style.color);
+    const dark = titles();
+    expect(dark).toHaveLength(2);
+    await act(async () => {
+      view.store.dispatch(updateSettings({ appearance: 'light' }));
+    });
+    const light = titles();
+    expect(light[0]).not.toBe(dark[0]);
+    expect(light[1]).toBe(light[0]);
+    await act(async () => {
+      view.store.dispatch(updateSettings({ monsterPortraits: false }));
+    });
+    expect(view.container.querySelectorAll('.story-card img')).toHaveLength(0);
+    expect(view.container.querySelectorAll('.story-card .emblem-icon')).toHaveLength(2);
+    resetPortraits();
   });
 });
