@@ -36,8 +36,10 @@ const ORDER: Which[] = ['cards', 'flat', 'plain'];
 const rotation = (round: number): Which[] => ORDER.map((_, i) => ORDER[(i + round) % ORDER.length]);
 
 /**
- * The realm's side: buttons, a pause for the probe to settle in, the burst, then quiet. Held
- * open, the game waits for the bench to send the burst itself once the probe is in.
+ * The realm's side: buttons, a pause for the probe to settle in, the burst, then quiet for as
+ * long as the page is measured (a game that ended meanwhile would put its farewell over the
+ * story being scrolled). Held open, the game waits for the bench to send the burst itself once
+ * the probe is in.
  */
 function script(holdOpen: boolean) {
   const burst = holdOpen ? [] : [{ wait: 3000 }, { send: story.data }];
@@ -45,7 +47,7 @@ function script(holdOpen: boolean) {
     script: [
       { send: buttons(['Look', 'Fight', '', '', '', '', '', 'Quit'], true) },
       ...burst,
-      { wait: holdOpen ? 600_000 : 2000 },
+      { wait: 600_000 },
       { send: packet(S.CLOSE_CONNECTION) },
       { close: true as const },
     ],

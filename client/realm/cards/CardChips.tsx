@@ -4,6 +4,7 @@ import type { Chip } from '../../state/story/index.ts';
 import { usePrefersReducedMotion } from './motion.ts';
 import './cards.css';
 import { markColour } from './emblems.ts';
+import { canWatchSight, onFirstSight } from './first-sight.ts';
 import { hasRolled, markRolled, rollDurationMs, rollingChip, rollKey, rollText, type RollingChip } from './number-roll.ts';
 
 const TONES: Readonly<Record<string, { fill: string; text: string; border: string }>> = {
@@ -18,47 +19,59 @@ export function chipTone(tone: unknown): 'good' | 'bad' | 'info' {
 
 const GLOW_AFTER_MS = 400;
 
-/** A good chip's number counting up the first time it is seen, once per page. */
-export function NumberRoll({ chip, rollKey: key, text }: { chip: RollingChip; rollKey: string; text: string }) {
+/**
+ * A good chip's number counting up the first time it is seen, once per page. Each chip text of
+ * each card is a roll of its own: a row that takes another card's chip starts afresh rather
+ * than showing the number it showed before.
+ */
+export function NumberRoll(props: { chip: RollingChip; rollKey: string; text: string }) {
+  return <Roll key={props.rollKey} {...props} />;
+}
+
+function Roll({ chip, rollKey: key, text }: { chip: RollingChip; rollKey: string; text: string }) {
   const reduced = usePrefersReducedMotion();
-  const canWatch = typeof IntersectionObserver === 'function';
-  const willRoll = !reduced && canWatch && !hasRolled(key);
-  const [shown, setShown] = useState(() => (willRoll ? rollText(chip, 0) : text));
+  // Decided once: a chip that has rolled, or that nothing can watch, shows its number at once.
+  const [mayRoll] = useState(() => canWatchSight() && !hasRolled(key));
+  const willRoll = mayRoll && !reduced;
+  const [rolled, setRolled] = useState<string | null>(null);
   const [glowing, setGlowing] = useState(false);
   const element = useRef<HTMLSpanElement>(null);
-  const startRoll = useRef(willRoll);
   useEffect(() => {
-    if (!startRoll.current || !element.current) return;
+    const target = element.current;
+    if (!willRoll || !target) return;
     let frame = 0;
     let timer: ReturnType<typeof setTimeout> | undefined;
-    const observer = new IntersectionObserver((entries) => {
-      if (!entries.some((entry) => entry.isIntersecting)) return;
-      observer.disconnect();
+    const stop = onFirstSight(target, () => {
+      // Another row showing the same chip may have rolled it meanwhile.
+      if (hasRolled(key)) return setRolled(text);
       markRolled(key);
       const start = performance.now();
       const duration = rollDurationMs(chip.value);
       setGlowing(true);
       const step = () => {
         const elapsed = performance.now() - start;
-        setShown(rollText(chip, elapsed));
+        setRolled(rollText(chip, elapsed));
         if (elapsed < duration) frame = requestAnimationFrame(step);
         else timer = setTimeout(() => setGlowing(false), GLOW_AFTER_MS);
       };
       frame = requestAnimationFrame(step);
     });
-    observer.observe(element.current);
     return () => {
-      observer.disconnect();
+      stop();
       cancelAnimationFrame(frame);
       if (timer) clearTimeout(timer);
-      // A roll cut short by the card going away shows its number in full next time.
-      setShown(text);
+      // A roll cut short (reduced motion asked for meanwhile) shows its number in full.
+      setRolled(text);
+      setGlowing(false);
     };
-  }, [chip, key, text]);
+    // The chip and its text are the key's own (`rollKey`): a new chip object for the same key,
+    // as a redraw of the card makes, is the same roll and must not start it again.
+  }, [willRoll, key]);
+  const shown = willRoll ? rolled ?? rollText(chip, 0) : text;
   return (
     // The rolling digits are hidden from screen readers, which read the final number from text of
     // its own: a name on a plain span is not read out by them, and the changing digits would be.
-    <span ref={element} className="number-roll" data-rolling={glowing || undefined}>
+    <span ref={element} className="number-roll" data-rolling={(willRoll && glowing) || undefined}>
       <span className="number-roll-said">{text}</span>
       <span className="number-roll-space" aria-hidden="true">
         {text}

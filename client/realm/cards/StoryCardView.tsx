@@ -1,4 +1,4 @@
-import { memo, useEffect, useState } from 'react';
+import { createContext, memo, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useSelector } from 'react-redux';
 import { afterFirstPaint } from '../../link/index.ts';
 import { useServices } from '../../screen/kit/services.tsx';
@@ -39,8 +39,7 @@ function usePortraitsRedraw(active: boolean): void {
   useEffect(() => (active ? watchPortraits(() => redraw((n) => n + 1)) : undefined), [active]);
 }
 
-function CardPicture({ card, emblem, accent, large }: { card: StoryCard; emblem: string; accent: string; large: boolean }) {
-  const on = useSelector(selectPortraitsOn);
+function CardPicture({ card, emblem, accent, large, on }: { card: StoryCard; emblem: string; accent: string; large: boolean; on: boolean }) {
   const { siteOrigin } = useServices();
   const name = on ? whoIsOnCard(card) : null;
   usePortraitsRedraw(name !== null);
@@ -105,17 +104,70 @@ export function LevelBar({ level, percent, accent }: { level: number; percent: n
   );
 }
 
+// One formatter for every bar: a number's own toLocaleString makes a formatter per call, which
+// some engines pay for dearly on every card drawn.
+const GROUPED = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
+
 function grouped(value: number): string {
-  return Number.isFinite(value) ? Math.trunc(value).toLocaleString('en-US') : '0';
+  return Number.isFinite(value) ? GROUPED.format(Math.trunc(value)) : '0';
 }
 
 const PULSING = new Set(['doom', 'crown', 'hoard', 'unicorn']);
 
+/** Whether `StoryCardView` draws anything for the card. */
+export function cardIsDrawn(card: StoryCard): boolean {
+  const { title, body } = titleAndBody(card);
+  return !(!title && body.length === 0 && card.chips.length === 0);
+}
+
+/**
+ * The least height, in pixels, the pane gives the card: its picture (the emblem at its smallest)
+ * and its padding, as cards.css lays them out. A list that draws only enough rows to fill itself
+ * counts on this never being more than the card takes.
+ */
+export function leastCardHeight(card: StoryCard): number {
+  if (!cardIsDrawn(card)) return 0;
+  return isNotable(card) ? 64 + 2 * 16 : 34 + 2 * 7;
+}
+
+/** What every card of a story is drawn with. */
+interface CardLook {
+  readonly palette: Palette;
+  readonly portraitsOn: boolean;
+}
+
+const CardLookContext = createContext<CardLook | null>(null);
+
+function useOwnCardLook(): CardLook {
+  const palette = useCardPalette();
+  const portraitsOn = useSelector(selectPortraitsOn);
+  return useMemo(() => ({ palette, portraitsOn }), [palette, portraitsOn]);
+}
+
+/**
+ * Reads the look of the cards inside it once for all of them. A card that read it itself would
+ * hear from the store at every batch of story, hundreds of cards at once when the story is
+ * scrolled back, even behind the tray where nothing is drawn.
+ */
+export function StoryCardLook({ children }: { children: ReactNode }) {
+  const look = useOwnCardLook();
+  return <CardLookContext.Provider value={look}>{children}</CardLookContext.Provider>;
+}
+
+function CardWithOwnLook({ card }: { card: StoryCard }) {
+  return <CardFace card={card} look={useOwnCardLook()} />;
+}
+
 /** A story card in the modern pane: large for a notable one, a row for the rest, nothing when empty. */
 export const StoryCardView = memo(function StoryCardView({ card }: { card: StoryCard }) {
-  const palette = useCardPalette();
+  const look = useContext(CardLookContext);
+  return look ? <CardFace card={card} look={look} /> : <CardWithOwnLook card={card} />;
+});
+
+function CardFace({ card, look }: { card: StoryCard; look: CardLook }) {
+  const { palette, portraitsOn } = look;
   const { title, body } = titleAndBody(card);
-  if (!title && body.length === 0 && card.chips.length === 0) return null;
+  if (!cardIsDrawn(card)) return null;
   const emblem = knownEmblem(cardEmblem(card));
   const { accent, glow } = emblemColours(emblem, palette);
   const large = isNotable(card);
@@ -136,7 +188,7 @@ export const StoryCardView = memo(function StoryCardView({ card }: { card: Story
           ['--card-accent' as string]: accent,
         }}
       >
-        <CardPicture card={card} emblem={emblem} accent={accent} large />
+        <CardPicture card={card} emblem={emblem} accent={accent} large on={portraitsOn} />
         {title && (
           <div className="card-title" style={{ color: accent }}>
             {title}
@@ -164,7 +216,7 @@ export const StoryCardView = memo(function StoryCardView({ card }: { card: Story
       className={`story-card card-small card-${emblem}`}
       style={{ background: `linear-gradient(90deg, ${glow}ed, var(--p-card-fade))`, borderLeftColor: accent, ['--card-accent' as string]: accent }}
     >
-      <CardPicture card={card} emblem={emblem} accent={accent} large={false} />
+      <CardPicture card={card} emblem={emblem} accent={accent} large={false} on={portraitsOn} />
       <div className="card-small-main">
         <div className="card-small-head">
           {title && (
@@ -194,4 +246,4 @@ export const StoryCardView = memo(function StoryCardView({ card }: { card: Story
       </div>
     </div>
   );
-});
+}

@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, screen } from '@testing-library/react';
 import fc from 'fast-check';
+import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { contrastRatio } from '../../screen/kit/readable-accent.ts';
 import { PALETTES, parseHex } from '../../screen/kit/palettes.ts';
@@ -46,33 +47,150 @@ describe('number roll', () => {
     expect(rollText(chip, 10)).not.toMatch(/e\+/);
   });
 
-  it('a chip rolls once per page, never under reduced motion, and a bad chip never', () => {
-    const observed: Element[] = [];
-    let trigger: (() => void) | null = null;
+  /** Stands in for the browser's observer: `show` brings an observed element into view. */
+  function fakeSight() {
+    const observers: { callback: (entries: { isIntersecting: boolean; target: Element }[]) => void; targets: Set<Element> }[] = [];
     vi.stubGlobal(
       'IntersectionObserver',
       class {
-        constructor(private callback: (entries: { isIntersecting: boolean }[]) => void) {}
-        observe(element: Element) {
-          observed.push(element);
-          trigger = () => this.callback([{ isIntersecting: true }]);
+        targets = new Set<Element>();
+        constructor(public callback: (entries: { isIntersecting: boolean; target: Element }[]) => void) {
+          observers.push(this);
         }
-        disconnect() {}
+        observe(element: Element) {
+          this.targets.add(element);
+        }
+        unobserve(element: Element) {
+          this.targets.delete(element);
+        }
+        disconnect() {
+          this.targets.clear();
+        }
       },
     );
+    const watched = () => observers.flatMap((o) => [...o.targets]);
+    const show = (element: Element) =>
+      act(() => {
+        for (const o of observers) if (o.targets.has(element)) o.callback([{ isIntersecting: true, target: element }]);
+      });
+    return { observers, watched, show };
+  }
+
+  /** Runs the roll's frames to their end. */
+  function rollToEnd() {
+    let now = 0;
+    vi.spyOn(performance, 'now').mockImplementation(() => now);
+    const frames: FrameRequestCallback[] = [];
+    vi.stubGlobal('requestAnimationFrame', (f: FrameRequestCallback) => frames.push(f));
+    vi.stubGlobal('cancelAnimationFrame', () => {});
+    return () =>
+      act(() => {
+        now += 2000;
+        while (frames.length) frames.shift()!(now);
+      });
+  }
+
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    vi.restoreAllMocks();
+  });
+
+  const shownNumbers = (root: ParentNode) => [...root.querySelectorAll('.number-roll-shown')].map((e) => e.textContent);
+
+  it('a chip rolls once per page, never under reduced motion, and a bad chip never', () => {
+    const sight = fakeSight();
+    const finish = rollToEnd();
     const chips = [{ tone: 'good' as const, text: '+1,250 xp' }, { tone: 'bad' as const, text: '+40 wounds' }];
     const first = renderRealm(<StoryCardView card={card({ id: 77, chips })} />);
-    expect(observed).toHaveLength(1);
-    expect(first.container.querySelector('.number-roll-shown')!.textContent).toBe('+0 xp');
+    expect(sight.watched()).toHaveLength(1);
+    expect(shownNumbers(first.container)).toEqual(['+0 xp']);
     // A screen reader gets the final number, never the digits on their way up.
     expect(first.container.querySelector('.number-roll-said')!.textContent).toBe('+1,250 xp');
     expect(first.container.querySelector('.number-roll [aria-label]')).toBeNull();
-    act(() => trigger!());
+    sight.show(sight.watched()[0]);
+    finish();
+    expect(shownNumbers(first.container)).toEqual(['+1,250 xp']);
     first.unmount();
     const again = renderRealm(<StoryCardView card={card({ id: 77, chips })} />);
-    expect(observed).toHaveLength(1);
-    expect(again.container.querySelector('.number-roll-shown')!.textContent).toBe('+1,250 xp');
-    vi.unstubAllGlobals();
+    expect(sight.watched()).toHaveLength(0);
+    expect(shownNumbers(again.container)).toEqual(['+1,250 xp']);
+
+    vi.stubGlobal('matchMedia', (q: string) => ({ matches: q.includes('reduce'), addEventListener() {}, removeEventListener() {} }));
+    const reduced = renderRealm(<StoryCardView card={card({ id: 78, chips })} />);
+    expect(shownNumbers(reduced.container)).toEqual(['+1,250 xp']);
+  });
+
+  it('a row that takes another card keeps no number of the card before, and a redraw does not roll again', () => {
+    const sight = fakeSight();
+    const finish = rollToEnd();
+    const gold = (text: string) => [{ tone: 'good' as const, text }];
+    let setCard!: (c: StoryCard) => void;
+    function Row({ first }: { first: StoryCard }) {
+      const [shown, set] = useState(first);
+      setCard = set;
+      return <StoryCardView card={shown} />;
+    }
+    const view = renderRealm(<Row first={card({ id: 1, chips: gold('+25 gold') })} />);
+    sight.show(sight.watched()[0]);
+    finish();
+    expect(shownNumbers(view.container)).toEqual(['+25 gold']);
+    // The same row, as a story in full flow draws it: another card's chip, not yet seen.
+    act(() => setCard(card({ id: 2, chips: gold('+1,250 gold') })));
+    expect(shownNumbers(view.container)).toEqual(['+0 gold']);
+    sight.show(sight.watched()[0]);
+    finish();
+    expect(shownNumbers(view.container)).toEqual(['+1,250 gold']);
+    // The card written anew (its share offer taken back, say): the same chips, new objects.
+    act(() => setCard(card({ id: 2, chips: gold('+1,250 gold'), share: false })));
+    expect(sight.watched()).toHaveLength(0);
+    expect(shownNumbers(view.container)).toEqual(['+1,250 gold']);
+  });
+
+  it('reduced motion asked for while a chip waits to be seen shows its number at once, on every card', () => {
+    fakeSight();
+    const listeners = new Set<() => void>();
+    let reduce = false;
+    const lists: unknown[] = [];
+    vi.stubGlobal('matchMedia', (query: string) => {
+      const list = {
+        get matches() {
+          return query.includes('reduce') && reduce;
+        },
+        addEventListener: (_: string, f: () => void) => listeners.add(f),
+        removeEventListener: (_: string, f: () => void) => listeners.delete(f),
+      };
+      lists.push(list);
+      return list;
+    });
+    const chips = [{ tone: 'good' as const, text: '+30 gold' }];
+    const a = renderRealm(<StoryCardView card={card({ id: 61, chips })} />);
+    const b = renderRealm(<StoryCardView card={card({ id: 62, chips })} />);
+    expect([...shownNumbers(a.container), ...shownNumbers(b.container)]).toEqual(['+0 gold', '+0 gold']);
+    act(() => {
+      reduce = true;
+      for (const changed of [...listeners]) changed();
+    });
+    expect([...shownNumbers(a.container), ...shownNumbers(b.container)]).toEqual(['+30 gold', '+30 gold']);
+    // The page asked once per query, however many cards were drawn.
+    expect(lists.length).toBeLessThanOrEqual(2);
+  });
+
+  it('many chips share one observer, and each rolls when it is itself seen', () => {
+    const sight = fakeSight();
+    const finish = rollToEnd();
+    const chips = [{ tone: 'good' as const, text: '+10 gold' }, { tone: 'good' as const, text: '+20 xp' }];
+    const a = renderRealm(<StoryCardView card={card({ id: 91, chips })} />);
+    const b = renderRealm(<StoryCardView card={card({ id: 92, chips })} />);
+    expect(sight.observers).toHaveLength(1);
+    expect(sight.watched()).toHaveLength(4);
+    sight.show(b.container.querySelectorAll('.number-roll')[1]);
+    finish();
+    expect([...shownNumbers(a.container), ...shownNumbers(b.container)]).toEqual(['+0 gold', '+0 xp', '+0 gold', '+20 xp']);
+    b.unmount();
+    expect(sight.watched()).toHaveLength(2);
+    sight.show(a.container.querySelectorAll('.number-roll')[0]);
+    finish();
+    expect(shownNumbers(a.container)).toEqual(['+10 gold', '+0 xp']);
   });
 });
 

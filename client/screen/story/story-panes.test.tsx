@@ -1,9 +1,11 @@
 import { act, cleanup, fireEvent } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { addMessage } from '../../state/index.ts';
+import { addMessage, CARD_ENTRY_PREFIX, updateSettings } from '../../state/index.ts';
+import { cardEntry, type StoryCard } from '../../state/story/index.ts';
 import { FOLLOWING_ROWS } from '../kit/index.ts';
 import { renderScreen } from '../testing.tsx';
-import { JavaStoryPane, LegacyStoryPane, ModernStoryPane } from './StoryPanes.tsx';
+import { loadPortrait, portraitAddress, resetPortraits } from '../../realm/cards/portraits.ts';
+import { JavaStoryPane, LegacyStoryPane, ModernStoryPane, newestFilling } from './StoryPanes.tsx';
 
 const ROW_HEIGHT = 20;
 const VIEW_HEIGHT = 400;
@@ -105,5 +107,74 @@ describe('story panes are quiet logs that take focus', () => {
     expect(list.getAttribute('aria-live')).toBe('off');
     list.focus();
     expect(document.activeElement).toBe(list);
+  });
+});
+
+describe('a following modern story draws the newest entries that fill it', () => {
+  afterEach(cleanup);
+
+  const found = (title: string, over: Partial<StoryCard> = {}) =>
+    cardEntry({ id: 1, kind: 'find', emblem: 'gem', title, sub: '', lines: [], chips: [], extra: '', done: true, ...over });
+  const small = found('A gem');
+  const big = found('The fires of Mount Doom', { emblem: 'doom' });
+  const empty = found('');
+  const unreadable = `${CARD_ENTRY_PREFIX}{not a card`;
+
+  it.each<[string, string[], number, number]>([
+    ['plain lines, a row each', story(100), 40, 40],
+    // 40 rows are 800 px; a small card is at least 48 px, a notable one 96 px.
+    ['small cards, by their least height', Array(100).fill(small), 40, 17],
+    ['notable cards, by theirs', Array(100).fill(big), 40, 9],
+    ['cards that draw nothing take no room', [...story(30), ...Array(50).fill(empty), ...story(5)], 10, 60],
+    ['an unreadable card entry takes no room', [...story(30), unreadable, ...story(5)], 10, 11],
+    ['a short story is drawn whole', story(6), 40, 6],
+  ])('%s', (_what, entries, rows, drawn) => {
+    expect(newestFilling(entries, rows)).toEqual(entries.slice(entries.length - drawn));
+  });
+
+  it('draws more when the rows, laid out, leave the list unfilled', async () => {
+    const entries = Array.from({ length: 200 }, (_, i) => found(`A gem (${i})`));
+    const view = renderScreen(<ModernStoryPane />, { state: { messages: entries } });
+    const list = view.getByRole('log');
+    const cards = () => list.querySelectorAll('.story-card').length;
+    expect(cards()).toBe(Math.ceil((FOLLOWING_ROWS * ROW_HEIGHT) / 48));
+    // Cards drawn smaller than the style sheet lets them be: a row-height each, in a 400 px list.
+    Object.defineProperty(list, 'scrollHeight', { configurable: true, get: () => cards() * ROW_HEIGHT });
+    Object.defineProperty(list, 'clientHeight', { configurable: true, get: () => VIEW_HEIGHT });
+    await act(async () => {
+      view.store.dispatch(addMessage('a line'));
+      await new Promise((r) => requestAnimationFrame(r));
+    });
+    expect(cards() * ROW_HEIGHT).toBeGreaterThan(VIEW_HEIGHT);
+  });
+});
+
+describe('the cards of a modern story share one look', () => {
+  afterEach(cleanup);
+
+  it('follows the palette and the portrait setting on every card', async () => {
+    const fight = (id: number) =>
+      cardEntry({ id, kind: 'fight', emblem: 'monster', title: 'The fight with a Barrow-wight', sub: '', lines: ['You hit a Barrow-wight.'], chips: [], extra: '', done: true });
+    // The monster's portrait has loaded: the cards show it while portraits are on.
+    const image = {} as HTMLImageElement;
+    Object.defineProperty(image, 'src', { set: () => image.onload?.(new Event('load')) });
+    await loadPortrait(portraitAddress('https://site.example', 'a-barrow-wight'), () => image);
+    const view = renderScreen(<ModernStoryPane />, { state: { messages: [fight(1), 'a line', fight(2)] } });
+    expect(view.container.querySelectorAll('.story-card img')).toHaveLength(2);
+    const titles = () => [...view.container.querySelectorAll<HTMLElement>('.card-small-title')].map((t) => t.style.color);
+    const dark = titles();
+    expect(dark).toHaveLength(2);
+    await act(async () => {
+      view.store.dispatch(updateSettings({ appearance: 'light' }));
+    });
+    const light = titles();
+    expect(light[0]).not.toBe(dark[0]);
+    expect(light[1]).toBe(light[0]);
+    await act(async () => {
+      view.store.dispatch(updateSettings({ monsterPortraits: false }));
+    });
+    expect(view.container.querySelectorAll('.story-card img')).toHaveLength(0);
+    expect(view.container.querySelectorAll('.story-card .emblem-icon')).toHaveLength(2);
+    resetPortraits();
   });
 });
