@@ -177,7 +177,24 @@ describe('the big moments in the real app', () => {
       await shown(driver, '.fight-earlier');
       expect(await textOf(driver, '.fight-earlier')).toBe('3 earlier lines...');
       await picture('notable-cards');
-      await driver.executeScript(`document.querySelector('.card-big.card-boss').scrollIntoView({ block: 'start' })`);
+      // A following pane draws only the newest cards that fill it: read back up to the boss's.
+      const found = await driver.executeAsyncScript<boolean>(`
+        const done = arguments[arguments.length - 1];
+        const pane = document.querySelector('.story-pane');
+        let tries = 0;
+        const step = () => {
+          const boss = document.querySelector('.card-big.card-boss');
+          if (boss) {
+            boss.scrollIntoView({ block: 'start' });
+            return done(true);
+          }
+          if (++tries > 60) return done(false);
+          pane.scrollTop = Math.max(0, pane.scrollTop - 400);
+          requestAnimationFrame(() => requestAnimationFrame(step));
+        };
+        step();
+      `);
+      expect(found).toBe(true);
       await picture('boss-doom');
 
       await answer(driver, 'modern', 'Fight');
