@@ -212,8 +212,10 @@ describe('story lines a screen reader hears from the real app', () => {
         const line = /^Burst line \d+ of \d+: [^.]*\./.exec(l)?.[0] ?? l;
         expect(sent.has(line), l).toBe(true);
       }
-      // The newest line the story shows is the last thing said.
-      expect(told.at(-1)?.text.endsWith(newest), newest).toBe(true);
+      // The newest line the story shows is heard. The realm's people keep coming and going, and
+      // what the region says of them may come after it (seen in java: someone leaving was said
+      // last while the story still ended with the burst).
+      expect(told.some((h) => h.text.endsWith(newest)), newest).toBe(true);
       // Six bursts of forty-odd lines are said as a few short announcements, never line by line.
       expect(said.length).toBeGreaterThanOrEqual(2);
       expect(lines.length).toBeLessThan(BURSTS.length * 10);
