@@ -236,36 +236,10 @@ async function runRealApp(): Promise<void> {
 
 /** The web process's CPU while hidden behind the tray, a storm against no weather. */
 async function runHidden(): Promise<void> {
-  const { readFileSync, readdirSync } = await import('node:fs');
   const { startDesktopSession } = await import('../../tests/e2e/support/desktop.ts');
   const { closeWindow, launchApp, waitFor, windowState } = await import('../../tests/e2e/support/app.ts');
   const { appPid, startTrayWatcher } = await import('../../tests/e2e/host/host-support.ts');
-  const stat = (pid: number) => {
-    try {
-      const text = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const comm = text.slice(text.indexOf('(') + 1, text.lastIndexOf(')'));
-      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
-      return { comm, ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) };
-    } catch {
-      return null;
-    }
-  };
-  const webProcess = (top: number): number | null => {
-    const children = new Map<number, number[]>();
-    for (const entry of readdirSync('/proc')) {
-      if (!/^\d+$/.test(entry)) continue;
-      const s = stat(Number(entry));
-      if (s) children.set(s.ppid, [...(children.get(s.ppid) ?? []), Number(entry)]);
-    }
-    const queue = [top];
-    for (let i = 0; i < queue.length; i++) {
-      for (const child of children.get(queue[i]) ?? []) {
-        if (stat(child)?.comm.startsWith('WebKitWebProces')) return child;
-        queue.push(child);
-      }
-    }
-    return null;
-  };
+  const { procStat: stat, webProcess } = await import('../support/proc.ts');
   const ticks: Record<'none' | 'storm', number[]> = { none: [], storm: [] };
   for (let round = 0; round < Math.max(1, ROUNDS - 1); round++) {
     for (const storm of round % 2 ? [true, false] : [false, true]) {

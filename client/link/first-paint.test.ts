@@ -35,6 +35,15 @@ describe('first paint', () => {
     expect(log).toEqual(['app:first_paint', 'late work']);
   });
 
+  it('drops late work cancelled before its frame', () => {
+    const cancel = afterFirstPaint(() => log.push('late work'));
+    afterFirstPaint(() => log.push('kept work'));
+    frame();
+    cancel();
+    frame();
+    expect(log).toEqual(['kept work']);
+  });
+
   it('runs late work asked for in a later frame after the report as well', () => {
     reportFirstPaint(window);
     frame();

@@ -24,6 +24,13 @@ const twoFramesThenTask = nextFrame(nextFrame((next) => setTimeout(next, 0)));
  * a single frame would let a long task slip in between the paint and the report, delaying both
  * the report and the second frame.
  */
-export function afterFirstPaint(work: () => void): void {
-  twoFramesThenTask(work);
+export function afterFirstPaint(work: () => void): () => void {
+  let cancelled = false;
+  twoFramesThenTask(() => {
+    if (!cancelled) work();
+  });
+  // For work that belongs to a view: the view may be gone before that frame is painted.
+  return () => {
+    cancelled = true;
+  };
 }

@@ -65,11 +65,10 @@ function LateDialogs({ look, overlays }: { look: DialogLook; overlays?: ReactNod
         },
       );
     };
-    afterFirstPaint(() => {
-      if (mounted) load(1);
-    });
+    const cancelFirst = afterFirstPaint(() => load(1));
     return () => {
       mounted = false;
+      cancelFirst();
       clearTimeout(retry);
     };
   }, []);

@@ -24,13 +24,7 @@ export function usePortraitPreload(): void {
     if (!on || typeof fetch !== 'function') return;
     // The list is asked for once the first frame is painted: no card can show before the game
     // has started, and the game starts only after that frame.
-    let mounted = true;
-    afterFirstPaint(() => {
-      if (mounted) void preloadPortraits({ origin: siteOrigin, fetch: (url) => fetch(url), win: window }).catch(() => {});
-    });
-    return () => {
-      mounted = false;
-    };
+    return afterFirstPaint(() => void preloadPortraits({ origin: siteOrigin, fetch: (url) => fetch(url), win: window }).catch(() => {}));
   }, [on, siteOrigin]);
 }
 

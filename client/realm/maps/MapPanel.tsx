@@ -31,15 +31,7 @@ function storeChoice(choice: MapChoice): void {
  */
 function useAfterFirstFrame(): boolean {
   const [ready, setReady] = useState(false);
-  useEffect(() => {
-    let mounted = true;
-    afterFirstPaint(() => {
-      if (mounted) setReady(true);
-    });
-    return () => {
-      mounted = false;
-    };
-  }, []);
+  useEffect(() => afterFirstPaint(() => setReady(true)), []);
   return ready;
 }
 
