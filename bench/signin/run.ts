@@ -36,16 +36,18 @@ const bare: DesktopSession = { ...plain, env: { ...plain.env, DBUS_SESSION_BUS_A
 
 /** Milliseconds from exec until the realm has the whole handshake answer; and the key it carried. */
 async function once(session: DesktopSession): Promise<{ ms: number; key: string }> {
-  const before = sim.connections().length;
+  // by id: the realm lists only open connections, so positions shift when an old one closes
+  const before = Math.max(0, ...sim.connections().map((c) => c.id));
+  const opened = () => sim.connections().find((c) => c.id > before);
   const started = Date.now();
   const app = launchApp(session);
   try {
     const answers = await waitFor(
-      () => sim.connections()[before]?.received.filter((p) => p.code === C.RESPONSE) ?? [],
+      () => opened()?.received.filter((p) => p.code === C.RESPONSE) ?? [],
       (list) => list.length >= 9,
       60_000,
     );
-    const connection = sim.connections()[before];
+    const connection = opened()!;
     return { ms: connection.opened + answers[8].at - started, key: (answers[8].field ?? '').replace(/^TALVANE_SIGNIN_WITH:/, '') };
   } finally {
     await app.stop();

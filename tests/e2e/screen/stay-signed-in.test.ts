@@ -91,8 +91,11 @@ describe('staying signed in, in the real app', () => {
   let sim: Sim;
   let session: DesktopSession;
   let app: DrivenApp | undefined;
-  /** How many game connections the realm had seen when the app last started. */
-  let connectionsBefore = 0;
+  /**
+   * The newest game connection's id when the app last started. The realm lists only open
+   * connections, so a position in that list shifts when the quit app's socket closes late.
+   */
+  let lastIdBefore = 0;
 
   beforeAll(async () => {
     sim = await startRealmSim({ httpPort: 8043, realmPort: 43302, quiet: true });
@@ -116,7 +119,7 @@ describe('staying signed in, in the real app', () => {
 
   async function start(style: Style): Promise<WebDriver> {
     await app?.quit();
-    connectionsBefore = sim.connections().length;
+    lastIdBefore = Math.max(0, ...sim.connections().map((c) => c.id));
     app = await driveApp(session);
     await app.driver.manage().window().setRect({ width: 1100, height: 800 });
     await app.driver.get(`talvane://app/index.html?style=${style}`);
@@ -132,7 +135,7 @@ describe('staying signed in, in the real app', () => {
       () =>
         sim
           .connections()
-          .slice(connectionsBefore)
+          .filter((c) => c.id > lastIdBefore)
           .map((c) => c.received.filter((p) => p.code === C.RESPONSE).map((p) => p.field ?? ''))
           .find((list) => list.length >= 9) ?? [],
       (list) => list.length >= 9,
