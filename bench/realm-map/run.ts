@@ -1,7 +1,8 @@
 // The realm map and the ravens under load, side by side in one run, in Chromium and then in the
 // real app:
 // 1. a pointer sweeping the large map with 1,000 signposts and a full trail, both modes: frame
-//    p95 at most 16.7 ms (and the same sweep with the backdrop left sharp, to show the blur's cost);
+//    p95 at most 16.7 ms (and the same sweep with the page left sharp, to show the blur's cost, and
+//    the same frames with the pointer still, to show what the machine gives an open window at all);
 // 2. opening the full map against a plain page that inserts the same drawing as SVG text: at
 //    most 2x;
 // 3. the ravens window with 500 more ravens than the usual inbox, against a plain-DOM list of them
@@ -67,8 +68,8 @@ const trail = JSON.stringify(Array.from({ length: 40 }, (_, i) => [1800 - i * 40
 const inPage = (fn: (...args: never[]) => unknown, ...args: unknown[]) =>
   `(() => { var __name = (f) => f; return (${fn.toString()})(${args.map((a) => JSON.stringify(a)).join(', ')}); })()`;
 
-/** Sweeps the pointer across the map, one move a frame, and returns the frame times. */
-function sweep(selector: string, moves: number): Promise<number[]> {
+/** Sweeps the pointer across the map, one move a frame, and returns the frame times; `still` counts the frames without moving. */
+function sweep(selector: string, moves: number, still = false): Promise<number[]> {
   const svg = document.querySelector(selector) as SVGSVGElement;
   const box = svg.getBoundingClientRect();
   const frames: number[] = [];
@@ -82,7 +83,7 @@ function sweep(selector: string, moves: number): Promise<number[]> {
       const f = i / moves;
       const x = box.left + box.width * (0.05 + 0.9 * f);
       const y = box.top + box.height * (0.5 + 0.4 * Math.sin(f * Math.PI * 6));
-      svg.dispatchEvent(new PointerEvent('pointermove', { bubbles: true, clientX: x, clientY: y }));
+      if (!still) svg.dispatchEvent(new PointerEvent('pointermove', { bubbles: true, clientX: x, clientY: y }));
       i++;
       requestAnimationFrame(step);
     };
@@ -255,6 +256,7 @@ interface MapRow {
   wholeP95: number;
   nearP95: number;
   nearSharpP95: number;
+  stillP95: number;
 }
 
 /** The full map on a page showing the side map with the signposts: opening, then the sweeps. */
@@ -268,12 +270,12 @@ async function mapRound(page: Driven): Promise<MapRow> {
   const whole = await page.run<number[]>(sweep, '.full-map svg.map-svg', SWEEP_MOVES);
   await until(page, pressText, '.full-map', 'Near me');
   const near = await page.run<number[]>(sweep, '.full-map svg.map-svg', SWEEP_MOVES);
-  // The same sweep with the backdrop left sharp: how much of a frame the blur around the window
-  // costs where the compositor draws in software.
+  const still = await page.run<number[]>(sweep, '.full-map svg.map-svg', SWEEP_MOVES, true);
+  // The same sweep with the page beneath left sharp: how much of a frame the blur costs.
   await page.run(() => {
     const style = document.createElement('style');
     style.id = 'bench-sharp';
-    style.textContent = '.blur-around-strip { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }';
+    style.textContent = '#root.page-blurred { filter: none !important; }';
     document.head.append(style);
   });
   const nearSharp = await page.run<number[]>(sweep, '.full-map svg.map-svg', SWEEP_MOVES);
@@ -281,7 +283,7 @@ async function mapRound(page: Driven): Promise<MapRow> {
   await until(page, pressText, '.full-map', 'Whole realm');
   await until(page, pressText, '.full-map', 'Close');
   await until(page, (s: string) => !document.querySelector(s), '.full-map');
-  return { openMs: again.ms, firstOpenMs: open.ms, plainMs: plain, wholeP95: p95(whole), nearP95: p95(near), nearSharpP95: p95(nearSharp) };
+  return { openMs: again.ms, firstOpenMs: open.ms, plainMs: plain, wholeP95: p95(whole), nearP95: p95(near), nearSharpP95: p95(nearSharp), stillP95: p95(still) };
 }
 
 interface RavensRow {
@@ -423,7 +425,8 @@ const bar = (ok: boolean) => {
 function reportMaps(rows: MapRow[]) {
   const m = (k: keyof MapRow) => median(rows.map((r) => r[k]));
   console.log(`  pointer sweep frame p95: whole realm ${m('wholeP95').toFixed(1)} ms, near me ${m('nearP95').toFixed(1)} ms (bar 16.7)${bar(m('wholeP95') <= 16.7 && m('nearP95') <= 16.7)}`);
-  console.log(`  near me with the backdrop left sharp: frame p95 ${m('nearSharpP95').toFixed(1)} ms (blurred/sharp ${(m('nearP95') / m('nearSharpP95')).toFixed(2)})`);
+  console.log(`  near me with the page beneath left sharp: frame p95 ${m('nearSharpP95').toFixed(1)} ms (blurred/sharp ${(m('nearP95') / m('nearSharpP95')).toFixed(2)})`);
+  console.log(`  near me with the pointer still: frame p95 ${m('stillP95').toFixed(1)} ms (sweeping/still ${(m('nearP95') / m('stillP95')).toFixed(2)})`);
   console.log(`  opening the full map ${m('openMs').toFixed(1)} ms (first, with the layer warm: ${m('firstOpenMs').toFixed(1)} ms), plain SVG page ${m('plainMs').toFixed(1)} ms`);
   console.log(`  open ratio full map/plain ${(m('openMs') / m('plainMs')).toFixed(2)} (bar 2)${bar(m('openMs') / m('plainMs') <= 2)}`);
 }

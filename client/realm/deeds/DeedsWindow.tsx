@@ -4,6 +4,7 @@
 import { useSelector } from 'react-redux';
 import type { ClientState, DeedCard } from '../../state/index.ts';
 import { ModalFrame } from '../../screen/kit/ModalFrame.tsx';
+import { PageBlur } from '../../screen/kit/page-blur.ts';
 import { MAX_STARS, deedComplete, deedPercent, deedProgressText, deedTiers } from './deeds.ts';
 import { useLedger } from './use-ledger.ts';
 import './deeds.css';
@@ -105,6 +106,7 @@ function OpenDeedsWindow({ legacy }: { legacy: boolean }) {
       contentProps={{ className: `modal-frame deeds-window ${legacy ? 'deeds-legacy' : 'deeds-modern'}`, 'data-testid': 'deeds-window' }}
       footer={<span className="deeds-faded deeds-footnote">Deeds belong to your account and help every character.</span>}
     >
+      <PageBlur px={3} />
       <Ledger onWear={wear} />
     </ModalFrame>
   );

@@ -1,14 +1,13 @@
 // The large map, in the late dialog layer: it opens on the full-map window event.
 import { Modal, ModalBody, ModalCloseButton, ModalContent, ModalFooter, ModalHeader, ModalOverlay } from '@chakra-ui/react';
 import { useEffect, useState } from 'react';
-import { BlurAround } from './BlurAround.tsx';
+import { PageBlur } from '../../screen/kit/page-blur.ts';
 import { MapView, mapTitle } from './MapView.tsx';
 import { FULL_MAP_EVENT } from './open-full-map.ts';
 import { useMapPosition } from './position.ts';
 
 export function FullMapDialog() {
   const [open, setOpen] = useState(false);
-  const [box, setBox] = useState<HTMLElement | null>(null);
   const { region } = useMapPosition();
   useEffect(() => {
     const show = () => setOpen(true);
@@ -18,10 +17,9 @@ export function FullMapDialog() {
   const close = () => setOpen(false);
   return (
     <Modal isOpen={open} onClose={close} size="3xl" isCentered scrollBehavior="inside">
-      {/* Beneath the overlay: its shade fades in over a page blurred once, not blurred again every frame. */}
-      <BlurAround target={box} blur="3px" />
+      <PageBlur px={3} />
       <ModalOverlay bg="var(--p-overlay)" />
-      <ModalContent ref={setBox} className="full-map" bg="var(--p-panel)" color="var(--p-parch)" maxW="min(760px, 96vw)">
+      <ModalContent className="full-map" bg="var(--p-panel)" color="var(--p-parch)" maxW="min(760px, 96vw)">
         <ModalHeader className="full-map-title">{mapTitle(region)}</ModalHeader>
         <ModalCloseButton />
         <ModalBody>{open && <MapView large />}</ModalBody>

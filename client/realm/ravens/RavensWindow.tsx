@@ -8,7 +8,7 @@ import { ravensClose, type ClientState, type Raven, type SentRaven } from '../..
 import { useServices } from '../../screen/kit/services.tsx';
 import { putAwayRaven, putAwayReadRavens, requestInbox, sendRaven, switchRavensTab, type RavenDeps } from './commands.ts';
 import { formatCardTime, formatReadAgo, isAnswerableName, RAVEN_TEXT_LIMIT } from './format.ts';
-import { BlurAround } from '../maps/BlurAround.tsx';
+import { PageBlur } from '../../screen/kit/page-blur.ts';
 import './ravens-window.css';
 
 const selectRavens = (s: ClientState) => s.ravens;
@@ -105,7 +105,6 @@ export function RavensWindow({ look = 'modern' }: { look?: RavensLook }) {
   const [composing, setComposing] = useState(false);
   const [to, setTo] = useState('');
   const [message, setMessage] = useState('');
-  const [box, setBox] = useState<HTMLElement | null>(null);
 
   useEffect(() => {
     if (!ravens.open) return;
@@ -133,13 +132,9 @@ export function RavensWindow({ look = 'modern' }: { look?: RavensLook }) {
 
   return (
     <Modal isOpen={ravens.open} onClose={close} size="lg" scrollBehavior="inside" isCentered>
-      {/*
-        Around the window, not under it: hundreds of cards growing in would blur the page again
-        every frame. Beneath the overlay, whose shade fades in over a page blurred once.
-      */}
-      <BlurAround target={box} blur="3px" />
+      <PageBlur px={3} />
       <ModalOverlay bg="var(--p-overlay)" />
-      <ModalContent ref={setBox} className={`ravens-window ravens-${look}`} borderRadius="14px">
+      <ModalContent className={`ravens-window ravens-${look}`} borderRadius="14px">
         <ModalHeader className="ravens-title">✉️ Ravens</ModalHeader>
         <ModalCloseButton />
         <ModalBody>

@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { activateChat, ActionType as T, ravensOpen } from '../../state/index.ts';
 import { renderRealm } from '../testing.tsx';
@@ -58,18 +58,20 @@ describe('RavensWindow', () => {
     screen.getByText('Well met');
   });
 
-  it('blurs the page around the window, not beneath it', () => {
-    openWindow();
-    const strips = document.querySelectorAll<HTMLElement>('.blur-around-strip');
-    expect(strips.length).toBeGreaterThan(0);
-    for (const s of strips) expect(s.style.backdropFilter).toBe('blur(3px)');
-    // A blur under the window would be worked out again for every card that changes above it.
-    const overlays = document.querySelectorAll<HTMLElement>('.chakra-modal__overlay');
-    expect(overlays).toHaveLength(1);
-    expect(getComputedStyle(overlays[0]).backdropFilter || '').toBe('');
-    // Beneath the overlay (the same layer, earlier in the page): its shade fading in leaves the
-    // blurred page alone instead of being blurred again every frame.
-    for (const s of strips) expect(s.compareDocumentPosition(overlays[0]) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+  it('blurs the page beneath it while open, never its own backdrop', async () => {
+    const root = document.body.appendChild(Object.assign(document.createElement('div'), { id: 'root' }));
+    try {
+      const { store } = openWindow();
+      expect(root.classList.contains('page-blurred')).toBe(true);
+      expect(root.style.getPropertyValue('--page-blur')).toBe('3px');
+      // A backdrop filter would be composited again every frame the window changes.
+      for (const el of document.querySelectorAll<HTMLElement>('.chakra-modal__overlay, .chakra-modal__content-container'))
+        expect(getComputedStyle(el).backdropFilter || '').toBe('');
+      act(() => void store.dispatch({ type: T.RAVENS_CLOSE }));
+      await waitFor(() => expect(root.classList.contains('page-blurred')).toBe(false));
+    } finally {
+      root.remove();
+    }
   });
 
   it('asks when the player enters the realm while it is open', () => {

@@ -50,6 +50,23 @@ const storyHas = (driver: WebDriver, text: string) =>
 const dialogHas = (driver: WebDriver, text: string) =>
   until<boolean>(driver, `return [...document.querySelectorAll('[role="dialog"]')].some((d) => d.textContent.includes(arguments[0]))`, text);
 
+/**
+ * The page beneath an open window as the web view has it: blurred by a filter on the root, with
+ * nothing inside composited on its own (a layer hint or a running animation there would make the
+ * blur a per-frame cost again), and the windows themselves outside the blurred root.
+ */
+function pageBeneath(driver: WebDriver) {
+  return ask<{ filter: string; layered: string[]; running: number; windowsInside: number }>(
+    driver,
+    `const root = document.getElementById('root');
+     const layered = [...root.querySelectorAll('*')]
+       .filter((el) => getComputedStyle(el).willChange !== 'auto')
+       .map((el) => el.tagName.toLowerCase() + '.' + String(el.getAttribute('class') ?? '').split(' ')[0]);
+     const running = document.getAnimations().filter((a) => a.playState === 'running' && a.effect?.target && root.contains(a.effect.target)).length;
+     return { filter: getComputedStyle(root).filter, layered, running, windowsInside: root.querySelectorAll('[role="dialog"]').length };`,
+  );
+}
+
 async function shot(driver: WebDriver, name: string): Promise<void> {
   mkdirSync(artefacts, { recursive: true });
   await driver.sleep(400);
@@ -190,7 +207,11 @@ describe('ravens and maps in the real app', () => {
       await shot(driver, 'maps-modern-full-whole');
       await clickText(driver, '.full-map .map-pill', 'Near me');
       await shot(driver, 'maps-modern-full-near');
+      expect(await pageBeneath(driver)).toEqual({ filter: 'blur(3px)', layered: [], running: 0, windowsInside: 0 });
       await clickText(driver, '.full-map-foot button', 'Close');
+      await until<boolean>(driver, `return document.querySelector('.full-map') === null`);
+      // Sharp again, and the side map's own layers are back.
+      expect(await pageBeneath(driver)).toMatchObject({ filter: 'none', layered: expect.arrayContaining(['svg.map-svg']) });
 
       for (const [where, heading] of SAILS) {
         sail(name, where);
