@@ -53,14 +53,27 @@ export function formatListTime(seconds: number | string, now: number = Date.now(
   return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
 }
 
+/**
+ * The card times' formats, made once: `toLocaleTimeString` and its kin build a new formatter on
+ * every call, and a full inbox formats hundreds of times as it opens. Same options, same text.
+ */
+const formats = {
+  time: undefined as Intl.DateTimeFormat | undefined,
+  weekday: undefined as Intl.DateTimeFormat | undefined,
+  date: undefined as Intl.DateTimeFormat | undefined,
+};
+const timeFormat = () => (formats.time ??= new Intl.DateTimeFormat([], { hour: '2-digit', minute: '2-digit' }));
+const weekdayFormat = () => (formats.weekday ??= new Intl.DateTimeFormat([], { weekday: 'short', hour: '2-digit', minute: '2-digit' }));
+const dateFormat = () => (formats.date ??= new Intl.DateTimeFormat(undefined, { year: 'numeric', month: 'numeric', day: 'numeric' }));
+
 export function formatCardTime(seconds: number | string, now: number = Date.now()): string {
   const t = toMs(seconds);
   if (!Number.isFinite(t)) return '';
   const d = new Date(t);
   const days = Math.floor((now - t) / DAY_MS);
-  if (days < 1) return d.toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
-  if (days < 7) return d.toLocaleString([], { weekday: 'short', hour: '2-digit', minute: '2-digit' });
-  return d.toLocaleDateString();
+  if (days < 1) return timeFormat().format(d);
+  if (days < 7) return weekdayFormat().format(d);
+  return dateFormat().format(d);
 }
 
 const count = (n: number, unit: string) => `${n} ${unit}${n === 1 ? '' : 's'} ago`;
@@ -72,7 +85,7 @@ export function formatReadAgo(readAt: number | string, now: number = Date.now())
   if (n < 3600) return `Read ${count(Math.floor(n / 60), 'minute')}`;
   if (n < 86400) return `Read ${count(Math.floor(n / 3600), 'hour')}`;
   if (n < 2592000) return `Read ${count(Math.floor(n / 86400), 'day')}`;
-  return `Read on ${new Date(at * 1000).toLocaleDateString()}`;
+  return `Read on ${dateFormat().format(new Date(at * 1000))}`;
 }
 
 /** The sent list's read label: empty without a read time, else lower-case words. */
