@@ -6,7 +6,25 @@ import { startRealmSim } from '../../realm-sim/src/index.ts';
 import { buttons } from '../../realm-sim/src/protocol.ts';
 import { startDesktopSession } from '../../tests/e2e/support/desktop.ts';
 import { launchApp } from '../../tests/e2e/support/app.ts';
+import { readdirSync, readFileSync } from 'node:fs';
+import { TICKS_PER_SECOND, webProcess } from '../support/proc.ts';
 import { inspectPage } from '../support/webkit-inspector.ts';
+
+/** Each thread's processor ticks, by the thread's name (threads of one name summed). */
+function threadTicks(pid: number): Map<string, number> {
+  const out = new Map<string, number>();
+  for (const tid of readdirSync(`/proc/${pid}/task`)) {
+    try {
+      const text = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+      const comm = text.slice(text.indexOf('(') + 1, text.lastIndexOf(')'));
+      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+      out.set(comm, (out.get(comm) ?? 0) + Number(fields[11]) + Number(fields[12]));
+    } catch {
+      // the thread ended meanwhile
+    }
+  }
+  return out;
+}
 import { cardStory } from './card-story.ts';
 
 const CARDS = process.env.CARDS !== '0';
@@ -42,6 +60,8 @@ try {
     const frame = () => { window.__counts.frames++; requestAnimationFrame(frame); };
     requestAnimationFrame(frame);
   })()`);
+  const web = webProcess(app.child.pid!);
+  const before = web ? threadTicks(web) : new Map<string, number>();
   await page.startProfile();
   const t0 = Date.now();
   game.write(story.data);
@@ -51,8 +71,11 @@ try {
   }
   const drain = Date.now() - t0;
   const counts = await page.evaluate<{ commits: number; frames: number }>('window.__counts');
+  const after = web ? threadTicks(web) : new Map<string, number>();
+  const busy = [...after].map(([name, t]) => [name, (t - (before.get(name) ?? 0)) / TICKS_PER_SECOND] as const).filter(([, s]) => s > 0.05);
   const profile = await page.stopProfile(TOP);
   console.log(`cards ${CARDS ? 'on' : 'off'}: drained in ${drain} ms (profiled), ${counts.commits} story changes seen, ${counts.frames} frames`);
+  console.log(`web process threads' processor time meanwhile: ${busy.sort((a, b) => b[1] - a[1]).map(([n, s]) => `${n} ${s.toFixed(1)} s`).join(', ')}`);
   console.log(`${profile.samples} samples while script ran; by the function on top:`);
   for (const [k, n] of profile.self) console.log(`${String(n).padStart(7)}  ${k}`);
   console.log('by every function on the stack:');
