@@ -55,6 +55,8 @@ const hiddenRequests: number[] = [];
 let deedsRatio = NaN;
 let deedsTimes = { window: NaN, plain: NaN };
 let refreshP95 = NaN;
+/** The same page's frames in the two seconds before the refresh: what the machine gives it at all. */
+let quietP95 = NaN;
 try {
   const pid = await appPid(session);
   const item = await tray.firstItem;
@@ -117,11 +119,15 @@ try {
     requestAnimationFrame(tick);`);
   await waitFor(() => driver.executeScript<number>('return window.__sky.length'), (n) => n >= 1, 40_000);
   await sleep(1500);
-  const deltas = await driver.executeScript<number[]>(`
+  const { around, before } = await driver.executeScript<{ around: number[]; before: number[] }>(`
     const [start, end] = window.__sky[0];
-    return window.__frames.filter(([t]) => t >= start && t <= end + 1000).map(([, d]) => d);`);
-  deltas.sort((a, b) => a - b);
-  refreshP95 = deltas[Math.min(deltas.length - 1, Math.floor(deltas.length * 0.95))];
+    return {
+      around: window.__frames.filter(([t]) => t >= start && t <= end + 1000).map(([, d]) => d),
+      before: window.__frames.filter(([t]) => t >= start - 2000 && t < start).map(([, d]) => d),
+    };`);
+  const p95Of = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * 0.95))];
+  refreshP95 = p95Of(around);
+  quietP95 = before.length > 0 ? p95Of(before) : NaN;
   await setPanels(false);
 
   // The ledger of 300 deeds against the same cards as plain elements, alternating.
@@ -193,5 +199,5 @@ const cpuRatio = bare > 0 ? panels / bare : panels > 0 ? Infinity : 1;
 console.log(`hidden ${seconds} s, median of ${rounds} round(s): with the panels ${pct(panels)} of a core, without ${pct(bare)}`);
 console.log(`  panels/bare CPU ${cpuRatio.toFixed(2)} (bar 1.05); realm-sky requests while hidden: ${hiddenRequests.join(', ')} (bar 0)`);
 console.log(`ledger of 300 deeds from the realm's answer ${deedsTimes.window.toFixed(1)} ms, plain-DOM cards ${deedsTimes.plain.toFixed(1)} ms: ratio ${deedsRatio.toFixed(2)} (bar 3)`);
-console.log(`weather refresh frame p95 ${refreshP95.toFixed(1)} ms (bar 16.7)`);
+console.log(`weather refresh frame p95 ${refreshP95.toFixed(1)} ms (bar 16.7); the two seconds before it ${quietP95.toFixed(1)} ms (refresh/before ${(refreshP95 / quietP95).toFixed(2)})`);
 if (cpuRatio > 1.05 || hiddenRequests.some((n) => n > 0) || !(deedsRatio <= 3) || !(refreshP95 <= 16.7)) process.exitCode = 1;
